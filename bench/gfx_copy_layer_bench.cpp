@@ -1,0 +1,62 @@
+// What showing a layer on the screen costs when one 2x2 square changed between copies,
+// against copying the whole image every time, over the 32,100 blocks of a quality-1 walk.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "gfx/gfx.h"
+#include "gfx/kit_state.h"
+#include "pc/machine.h"
+
+namespace {
+
+constexpr int walkBlocks = 32100;
+
+void startKit() {
+  pc::machine().reset();
+  gfxInit(3, 0, 0);
+  gfxInitVga();
+}
+
+// 32,100 copies of the art layer onto the screen, each after a 2x2 square was drawn on it.
+void copyLayerAfterSmallChange(benchmark::State& state) {
+  startKit();
+  for (auto _ : state) {
+    for (int i = 0; i < walkBlocks; ++i) {
+      const int x = (i * 2) % 320;
+      const int y = (i / 160) % 199;
+      gfxPset(2, x, y, 15);
+      gfxPset(2, x + 1, y, 15);
+      gfxPset(2, x, y + 1, 15);
+      gfxPset(2, x + 1, y + 1, 15);
+      gfxCopyLayer(2, 0);
+    }
+    benchmark::DoNotOptimize(pc::machine().screen());
+  }
+  gfxClose();
+}
+BENCHMARK(copyLayerAfterSmallChange)->Unit(benchmark::kMillisecond);
+
+// The same 32,100 copies, each of all 64,000 bytes, as a kit without change tracking does.
+void copyWholeLayer(benchmark::State& state) {
+  startKit();
+  std::uint8_t* screen = pc::machine().screen();
+  const std::uint8_t* art = gfx::layerBytes(2);
+  for (auto _ : state) {
+    for (int i = 0; i < walkBlocks; ++i) {
+      const int x = (i * 2) % 320;
+      const int y = (i / 160) % 199;
+      gfxPset(2, x, y, 15);
+      gfxPset(2, x + 1, y, 15);
+      gfxPset(2, x, y + 1, 15);
+      gfxPset(2, x + 1, y + 1, 15);
+      std::memcpy(screen, art, gfxImageBytes);
+      benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(screen);
+  }
+  gfxClose();
+}
+BENCHMARK(copyWholeLayer)->Unit(benchmark::kMillisecond);
+
+}  // namespace

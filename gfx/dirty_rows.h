@@ -1,0 +1,57 @@
+#pragma once
+// Which parts of a layer's image changed since the screen last took a copy of it, as one
+// column span per row. It lets a copy of a layer onto the screen cost what has changed
+// instead of the whole image.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace gfx {
+
+class DirtyRows {
+ public:
+  static constexpr int rows = 200;
+  static constexpr int columns = 320;
+
+  DirtyRows() { markAll(); }
+
+  // Columns first..last of row y changed; both within the image.
+  void mark(int y, int first, int last) {
+    Span& span = spans_[static_cast<std::size_t>(y)];
+    if (span.first > span.last) {
+      touched_.push_back(static_cast<std::int16_t>(y));
+      span = {static_cast<std::int16_t>(first), static_cast<std::int16_t>(last)};
+      return;
+    }
+    if (first < span.first) span.first = static_cast<std::int16_t>(first);
+    if (last > span.last) span.last = static_cast<std::int16_t>(last);
+  }
+  // The image changed by a byte offset (0..63,999).
+  void markOffset(int offset) { mark(offset / columns, offset % columns, offset % columns); }
+  void markAll() { all_ = true; }
+  bool all() const { return all_; }
+
+  // Calls copy(offset, length) for each changed run, then forgets them.
+  template <typename Copy>
+  void drain(Copy&& copy) {
+    for (std::int16_t y : touched_) {
+      Span& span = spans_[static_cast<std::size_t>(y)];
+      if (!all_) copy(y * columns + span.first, span.last - span.first + 1);
+      span = Span{};
+    }
+    touched_.clear();
+    all_ = false;
+  }
+
+ private:
+  struct Span {
+    std::int16_t first = columns;  // empty while first > last
+    std::int16_t last = -1;
+  };
+  std::array<Span, rows> spans_{};
+  std::vector<std::int16_t> touched_;
+  bool all_ = true;
+};
+
+}  // namespace gfx

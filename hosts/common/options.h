@@ -1,0 +1,20 @@
+#pragma once
+// What the command line says about the host. Nothing here changes what the program does.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace hosts {
+
+enum class HostKind { automatic, window, headless, terminal };
+
+struct HostOptions {
+  HostKind kind = HostKind::automatic;
+  std::optional<std::filesystem::path> captureDir;
+  bool fullscreen = false;
+  double buildTimeSeconds = 2.0;
+  std::string machineSpec;  // test machines: "no-ems", "ems-pages=N", "cpu=286"
+};
+
+}  // namespace hosts

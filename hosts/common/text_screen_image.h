@@ -1,0 +1,23 @@
+#pragma once
+// A text screen drawn as pixels: each cell's glyph from the 8x16 console font, colour 15 on
+// colour 0, no cursor. What a text screen looks like with nothing blinking on it.
+
+#include <cstdint>
+#include <vector>
+
+#include "pc/palette.h"
+#include "pc/text_grid.h"
+
+namespace hosts {
+
+struct TextScreenImage {
+  static constexpr int cellWidth = 8;
+  static constexpr int cellHeight = 16;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;  // row by row, three bytes a pixel
+};
+
+TextScreenImage renderTextScreen(const pc::TextGrid& grid, const pc::Palette& palette);
+
+}  // namespace hosts

@@ -1,0 +1,61 @@
+#pragma once
+// A host with no display: keys come from a file descriptor (standard input) as a script,
+// start-up text goes to an output stream, and the display is only ever captured. Without
+// the console it is the plain host, for where neither a window system nor a terminal is
+// reachable: only the start-up text mode exists there.
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "hosts/common/capture.h"
+#include "hosts/common/stop_signals.h"
+#include "pc/host_link.h"
+
+namespace hosts {
+
+struct HeadlessSettings {
+  int inputFd = 0;  // standard input
+  bool canShowConsole = true;
+  std::optional<std::filesystem::path> captureDir;
+};
+
+class HeadlessHost final : public pc::HostLink {
+ public:
+  // Start-up text goes to `output` (standard output by default).
+  explicit HeadlessHost(HeadlessSettings settings = {});
+  HeadlessHost(HeadlessSettings settings, std::ostream& output);
+
+  bool supports(pc::VideoMode mode) const override;
+  void pump() override;
+  void waitForInput() override;
+  void displayChanged() override;
+  void modeChanging(pc::VideoMode from, pc::VideoMode to) override;
+  void modeChanged(pc::VideoMode) override {}
+  void keyWaitBegins() override;
+  void expectUpdates(pc::UpdateRun, int) override {}
+  void writeStartupText(std::string_view cp437) override;
+  void beep() override { ++beeps_; }
+
+  int beeps() const { return beeps_; }
+
+ private:
+  // Hands a pending signal to the PC; true if there was one.
+  bool handleSignals();
+  // Reads what the input has (blocking until it has something); false at its end.
+  bool readMore();
+  void capture();
+
+  HeadlessSettings settings_;
+  std::ostream& output_;
+  std::optional<Capture> capture_;
+  StopSignals signals_;
+  std::string pending_;
+  bool inputEnded_ = false;
+  int beeps_ = 0;
+};
+
+}  // namespace hosts

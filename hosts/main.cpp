@@ -1,0 +1,52 @@
+// mosaiko: parses the command line, builds the PC, picks the host that shows it, and runs
+// the program on it.
+
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "hosts/common/command_line.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/window/window_host.h"
+#include "pc/machine.h"
+#include "program/flow.h"
+
+namespace {
+
+// The host for the options, or the plain host where nothing better is reachable.
+std::unique_ptr<pc::HostLink> chooseHost(const hosts::HostOptions& options) {
+  if (options.kind == hosts::HostKind::headless) {
+    return std::make_unique<hosts::HeadlessHost>(hosts::HeadlessSettings{0, true, options.captureDir});
+  }
+  // The terminal host goes here: first for --terminal, and for an automatic choice where
+  // WindowHost::open finds no window system.
+  if (std::unique_ptr<hosts::WindowHost> window = hosts::WindowHost::open(options)) return window;
+  // Neither a window nor a terminal: only the start-up text mode, so the program's switch
+  // to the console fails and it reports so on standard output.
+  return std::make_unique<hosts::HeadlessHost>(hosts::HeadlessSettings{0, false, options.captureDir});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const hosts::CommandLine line = hosts::parseCommandLine(argc, argv);
+  if (line.exitStatus) {
+    std::cout << line.standardOutput << std::flush;
+    std::cerr << line.standardError << std::flush;
+    return *line.exitStatus;
+  }
+
+  try {
+    pc::machine().reset(line.machine);
+    std::unique_ptr<pc::HostLink> host = chooseHost(line.options);
+    pc::machine().attach(host.get());
+    const int status = program::runMosaiko();
+    // Detached before the host goes, so that nothing reaches a destroyed host.
+    pc::machine().attach(nullptr);
+    return status;
+  } catch (const std::exception& error) {
+    pc::machine().attach(nullptr);
+    std::cerr << "mosaiko: " << error.what() << '\n';
+    return 1;
+  }
+}

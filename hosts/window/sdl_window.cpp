@@ -1,0 +1,54 @@
+#include "hosts/window/sdl_window.h"
+
+namespace hosts {
+
+std::unique_ptr<SdlWindow> SdlWindow::create(bool fullscreen) {
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window = SDL_CreateWindow("mosaiko", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, logicalWidth,
+                                        logicalHeight, flags);
+  if (!window) return nullptr;
+  // No SDL_RENDERER_PRESENTVSYNC: a present must never wait for the display, or the walk
+  // would crawl at one block a refresh.
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    SDL_DestroyWindow(window);
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(window, logicalWidth / 4, logicalHeight / 4);
+  return std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer));
+}
+
+SdlWindow::~SdlWindow() {
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+}
+
+void SdlWindow::toggleFullscreen() {
+  const bool isFullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, isFullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+double SdlWindow::refreshHz() const {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    return mode.refresh_rate;
+  }
+  return 60.0;
+}
+
+void SdlWindow::toOutputPixels(int& x, int& y) const {
+  int windowWidth = 0;
+  int windowHeight = 0;
+  int outputWidth = 0;
+  int outputHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  // On a high-DPI display the output has more pixels than the window has coordinates.
+  if (windowWidth > 0) x = static_cast<int>(static_cast<long long>(x) * outputWidth / windowWidth);
+  if (windowHeight > 0) y = static_cast<int>(static_cast<long long>(y) * outputHeight / windowHeight);
+}
+
+}  // namespace hosts

@@ -1,0 +1,39 @@
+#pragma once
+// The SDL window and its renderer: 640x480 logical pixels, resizable, high-DPI aware,
+// never waiting for vsync (the host decides when to present).
+
+#include <SDL.h>
+
+#include <memory>
+
+namespace hosts {
+
+class SdlWindow {
+ public:
+  static constexpr int logicalWidth = 640;
+  static constexpr int logicalHeight = 480;
+
+  // Needs the video subsystem; nullptr if the window or its renderer cannot be made.
+  static std::unique_ptr<SdlWindow> create(bool fullscreen);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  std::uint32_t id() const { return SDL_GetWindowID(window_); }
+
+  void toggleFullscreen();
+  // The refresh rate of the display the window is on, 60 where it is not known.
+  double refreshHz() const;
+  // From window coordinates (what mouse events carry) to output pixels.
+  void toOutputPixels(int& x, int& y) const;
+
+ private:
+  SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+};
+
+}  // namespace hosts

@@ -1,0 +1,209 @@
+#include "hosts/window/window_host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+#include <thread>
+
+#include "hosts/common/startup_text.h"
+#include "pc/machine.h"
+
+namespace hosts {
+namespace {
+
+using Clock = FramePacer::Clock;
+
+// Signals interrupt nothing while SDL waits for events, so it never waits longer than this.
+constexpr int eventWaitMilliseconds = 250;
+// Shorter sleeps than this go to the system timer, which is more exact than an event wait.
+constexpr auto shortSleep = std::chrono::milliseconds(20);
+
+bool isWindowSystem(std::string_view driver) {
+  // Without a display SDL quietly settles for a driver that shows nothing. KMS/DRM would take
+  // over the console's screen, so it is used only when asked for by name.
+  if (driver == "offscreen" || driver == "dummy") return false;
+  if (driver == "kmsdrm" || driver == "KMSDRM") {
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    return chosen && std::string_view(chosen) == driver;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<WindowHost> WindowHost::open(const HostOptions& options) {
+  // The host turns SIGINT and SIGTERM into the PC's own events; SDL must not take them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || !isWindowSystem(driver)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  std::unique_ptr<WindowHost> host(new WindowHost(options));
+  host->videoUp_ = true;
+  if (!host->openWindow()) return nullptr;
+  return host;
+}
+
+WindowHost::WindowHost(const HostOptions& options)
+    : options_(options),
+      fullscreen_(options.fullscreen),
+      pacer_(options.buildTimeSeconds, 60.0),
+      signals_(std::make_unique<StopSignals>()) {
+  if (options_.captureDir) capture_ = std::make_unique<Capture>(*options_.captureDir);
+}
+
+WindowHost::~WindowHost() {
+  closeWindow();
+  beeper_.close();
+  signals_.reset();
+  SDL_Quit();
+}
+
+bool WindowHost::openWindow() {
+  if (!videoUp_) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    videoUp_ = true;
+  }
+  window_ = SdlWindow::create(fullscreen_);
+  if (window_) presenter_ = std::make_unique<Presenter>(window_->renderer());
+  if (!window_ || !presenter_->ready()) {
+    closeWindow();
+    return false;
+  }
+  pacer_.setRefreshHz(window_->refreshHz());
+  SDL_StartTextInput();
+  // Show the window's first frame at once rather than whatever the system leaves in it.
+  present();
+  return true;
+}
+
+void WindowHost::closeWindow() {
+  presenter_.reset();
+  if (window_) fullscreen_ = (SDL_GetWindowFlags(window_->window()) & SDL_WINDOW_FULLSCREEN) != 0;
+  window_.reset();
+  if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  videoUp_ = false;
+}
+
+bool WindowHost::supports(pc::VideoMode) const { return true; }
+
+void WindowHost::present() {
+  if (!presenter_) return;
+  paintScreen(pc::machine(), pixels_);
+  presenter_->present(pixels_);
+  pacer_.presented(Clock::now());
+  dirty_ = false;
+}
+
+void WindowHost::presentIfDue() {
+  if (dirty_ && pacer_.frameDue(Clock::now())) present();
+}
+
+void WindowHost::takeSignals() {
+  switch (signals_->take()) {
+    case StopSignal::interrupt: pc::machine().interrupt(); break;
+    case StopSignal::terminate: pc::machine().requestPowerOff(); break;
+    case StopSignal::none: break;
+  }
+}
+
+void WindowHost::pump() {
+  takeSignals();
+  if (!window_) return;
+  drainEvents();
+  presentIfDue();
+}
+
+void WindowHost::waitForInput() {
+  takeSignals();
+  if (!window_) {
+    // Nothing can type into a window that is gone; end the run rather than hang.
+    pc::machine().requestPowerOff();
+    return;
+  }
+  if (dirty_) present();
+  bool input = drainEvents();
+  while (!input && !pc::machine().powerOffRequested()) {
+    SDL_Event event{};
+    if (SDL_WaitEventTimeout(&event, eventWaitMilliseconds) != 0) {
+      input = handleEvent(event);
+      input = drainEvents() || input;
+    }
+    takeSignals();
+    // Exposed or resized while waiting.
+    if (dirty_ && window_) present();
+  }
+}
+
+void WindowHost::sleepUntil(Clock::time_point until) {
+  for (;;) {
+    takeSignals();
+    if (pc::machine().powerOffRequested() || !window_) return;
+    const auto now = Clock::now();
+    if (now >= until) return;
+    const auto remaining = until - now;
+    if (remaining <= shortSleep) {
+      std::this_thread::sleep_until(until);
+      return;
+    }
+    // A long pause between frames of a slow build: stay responsive to the window meanwhile.
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(remaining - shortSleep / 2);
+    SDL_Event event{};
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(wait.count(), eventWaitMilliseconds)))) {
+      handleEvent(event);
+    }
+  }
+}
+
+void WindowHost::displayChanged() {
+  dirty_ = true;
+  if (!window_) return;
+  const FramePacer::Decision decision = pacer_.onUpdate(Clock::now());
+  if (!decision.present) return;
+  if (decision.sleepUntil) sleepUntil(*decision.sleepUntil);
+  takeSignals();
+  if (pc::machine().powerOffRequested() || !window_) return;
+  drainEvents();
+  if (window_) present();
+}
+
+void WindowHost::modeChanging(pc::VideoMode, pc::VideoMode) {
+  if (capture_) capture_->snapshot(pc::machine());
+}
+
+void WindowHost::modeChanged(pc::VideoMode now) {
+  dirty_ = true;
+  if (now == pc::VideoMode::startupText) {
+    closeWindow();
+    return;
+  }
+  if (!window_ && !openWindow()) {
+    // The window system went away between modes; nothing can show the PC any more.
+    pc::machine().requestPowerOff();
+    return;
+  }
+  presentIfDue();
+}
+
+void WindowHost::keyWaitBegins() {
+  takeSignals();
+  if (capture_) capture_->snapshot(pc::machine());
+  if (!window_) return;
+  drainEvents();
+  present();
+}
+
+void WindowHost::expectUpdates(pc::UpdateRun run, int count) { pacer_.expect(run, count, Clock::now()); }
+
+void WindowHost::writeStartupText(std::string_view cp437) {
+  const std::string utf8 = startupTextToUtf8(cp437);
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fflush(stdout);
+}
+
+void WindowHost::beep() { beeper_.beep(); }
+
+}  // namespace hosts

@@ -1,0 +1,73 @@
+#pragma once
+// The default host: the PC's display in an SDL window, its keyboard from the window's key
+// events, its beep through SDL audio. The start-up text mode is the user's terminal, so
+// text printed there goes to standard output and restoring that mode closes the window.
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "hosts/common/capture.h"
+#include "hosts/common/frame_pacer.h"
+#include "hosts/common/options.h"
+#include "hosts/common/stop_signals.h"
+#include "hosts/window/beeper.h"
+#include "hosts/window/presenter.h"
+#include "hosts/window/screen_pixels.h"
+#include "hosts/window/sdl_window.h"
+#include "pc/host_link.h"
+
+namespace hosts {
+
+class WindowHost final : public pc::HostLink {
+ public:
+  // Opens the window (black at first); nullptr when no window system is reachable. SIGINT
+  // and SIGTERM are this host's from here until it is destroyed.
+  static std::unique_ptr<WindowHost> open(const HostOptions& options);
+  ~WindowHost() override;
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  bool supports(pc::VideoMode mode) const override;
+  void pump() override;
+  void waitForInput() override;
+  void displayChanged() override;
+  void modeChanging(pc::VideoMode from, pc::VideoMode to) override;
+  void modeChanged(pc::VideoMode now) override;
+  void keyWaitBegins() override;
+  void expectUpdates(pc::UpdateRun run, int count) override;
+  void writeStartupText(std::string_view cp437) override;
+  void beep() override;
+
+ private:
+  explicit WindowHost(const HostOptions& options);
+
+  bool openWindow();
+  void closeWindow();
+  void present();
+  void presentIfDue();
+  void sleepUntil(FramePacer::Clock::time_point until);
+  void takeSignals();
+  // Handles every event already waiting; true if one of them was input for the PC.
+  bool drainEvents();
+  bool handleEvent(const SDL_Event& event);
+  void handleKeyDown(const SDL_KeyboardEvent& key);
+  void handleText(const SDL_TextInputEvent& text);
+  void handleWindowEvent(const SDL_WindowEvent& window);
+  void handleMouse(int windowX, int windowY);
+
+  HostOptions options_;
+  bool fullscreen_ = false;
+  bool videoUp_ = false;
+  std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<Presenter> presenter_;
+  ScreenPixels pixels_;
+  FramePacer pacer_;
+  bool dirty_ = true;  // the screen changed since it was last presented
+  std::uint8_t lastScan_ = 0;  // of the key whose text is about to arrive
+  Beeper beeper_;
+  std::unique_ptr<Capture> capture_;
+  std::unique_ptr<StopSignals> signals_;
+};
+
+}  // namespace hosts

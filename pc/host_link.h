@@ -1,0 +1,47 @@
+#pragma once
+// The one hook through which the PC gives time to whatever shows it. The program and the
+// graphics kit never see this: they talk to the PC, and the PC calls its host.
+
+#include <cstdint>
+#include <string_view>
+
+namespace pc {
+
+enum class VideoMode : std::uint8_t {
+  startupText,  // the display the program was started from (the user's terminal)
+  console,      // 640x480, 16 colours, used as an 80x30 text grid of 8x16 cells
+  mode13h,      // 320x200, 256 colours
+  text3,        // 80x25 text
+};
+
+// Which stage a run of screen updates belongs to, so that a host can pace what it shows.
+enum class UpdateRun : std::uint8_t { probes, walk };
+
+class HostLink {
+ public:
+  virtual ~HostLink() = default;
+
+  // Whether this host can show the mode at all; the PC refuses a mode switch otherwise.
+  virtual bool supports(VideoMode mode) const = 0;
+
+  // Handle pending events without blocking. May raise pc::PowerOff (via Machine).
+  virtual void pump() = 0;
+  // Sleep until an input event (a key press, text, a close) has arrived and been handled.
+  virtual void waitForInput() = 0;
+
+  // Screen memory or the text grid changed; present when a frame is due.
+  virtual void displayChanged() = 0;
+  // Called just before and just after the display mode changes.
+  virtual void modeChanging(VideoMode from, VideoMode to) = 0;
+  virtual void modeChanged(VideoMode now) = 0;
+  // A key wait (or a key read) begins: present now.
+  virtual void keyWaitBegins() = 0;
+  // The program is about to make `count` screen updates of the given run.
+  virtual void expectUpdates(UpdateRun run, int count) = 0;
+
+  // Text printed while the start-up text mode is active, in code page 437 bytes.
+  virtual void writeStartupText(std::string_view cp437) = 0;
+  virtual void beep() = 0;
+};
+
+}  // namespace pc

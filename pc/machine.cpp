@@ -1,0 +1,151 @@
+#include "pc/machine.h"
+
+#include <algorithm>
+
+namespace pc {
+namespace {
+
+// Nobody watching: every mode can be set, nothing is shown, and a wait for input can never
+// be answered, so it ends the run rather than hang.
+class NobodyWatching final : public HostLink {
+ public:
+  bool supports(VideoMode) const override { return true; }
+  void pump() override {}
+  void waitForInput() override { machine().requestPowerOff(); }
+  void displayChanged() override {}
+  void modeChanging(VideoMode, VideoMode) override {}
+  void modeChanged(VideoMode) override {}
+  void keyWaitBegins() override {}
+  void expectUpdates(UpdateRun, int) override {}
+  void writeStartupText(std::string_view) override {}
+  void beep() override {}
+};
+
+NobodyWatching nobody;
+
+}  // namespace
+
+Machine::Machine() : host_(&nobody) {}
+
+void Machine::reset(const MachineConfig& config) {
+  config_ = config;
+  ++boots_;
+  mode_ = VideoMode::startupText;
+  screen_.fill(0);
+  text_.resize(consoleColumns, consoleRows);
+  keys_.clear();
+  presses_ = 0;
+  lineInput_ = false;
+  powerOff_ = false;
+  ems_ = Ems(config.emsDriver, config.emsPages);
+  mouseHandler_ = nullptr;
+}
+
+void Machine::attach(HostLink* host) { host_ = host ? host : &nobody; }
+
+void Machine::checkPower() const {
+  if (powerOff_) throw PowerOff{};
+}
+
+// No power check here: shutting down after a close still has to restore the display.
+bool Machine::setMode(VideoMode mode) {
+  if (!host_->supports(mode)) return false;
+  host_->modeChanging(mode_, mode);
+  mode_ = mode;
+  switch (mode) {
+    case VideoMode::console:
+      text_.resize(consoleColumns, consoleRows);
+      break;
+    case VideoMode::text3:
+      text_.resize(consoleColumns, text3Rows);
+      break;
+    case VideoMode::mode13h:
+      screen_.fill(0);
+      break;
+    case VideoMode::startupText:
+      break;
+  }
+  text_.setCursorShape(CursorShape::underline);
+  host_->modeChanged(mode);
+  return true;
+}
+
+void Machine::screenChanged() {
+  host_->displayChanged();
+  checkPower();
+}
+
+void Machine::expectUpdates(UpdateRun run, int count) { host_->expectUpdates(run, count); }
+
+void Machine::print(std::string_view cp437) {
+  if (mode_ == VideoMode::startupText) {
+    host_->writeStartupText(cp437);
+  } else if (mode_ != VideoMode::mode13h) {
+    text_.write(cp437);
+    screenChanged();
+  }
+}
+
+void Machine::newLine() {
+  if (mode_ == VideoMode::startupText) {
+    host_->writeStartupText("\n");
+  } else if (mode_ != VideoMode::mode13h) {
+    text_.newLine();
+    screenChanged();
+  }
+}
+
+void Machine::keyPressed(std::optional<Keystroke> key) {
+  ++presses_;
+  if (key) keys_.push(*key);
+}
+
+void Machine::waitForInput() {
+  checkPower();
+  host_->waitForInput();
+  checkPower();
+}
+
+Keystroke Machine::readKey() {
+  for (;;) {
+    checkPower();
+    if (auto key = keys_.pop()) return *key;
+    waitForInput();
+  }
+}
+
+void Machine::waitForPress() {
+  checkPower();
+  const std::uint64_t before = presses_;
+  host_->keyWaitBegins();
+  while (presses_ == before) waitForInput();
+}
+
+Keystroke Machine::waitForKeystroke() {
+  checkPower();
+  host_->keyWaitBegins();
+  return readKey();
+}
+
+void Machine::interrupt() {
+  if (lineInput_) {
+    // Ctrl+C discards what was typed ahead and arrives at once.
+    keys_.clear();
+    keyPressed(ctrlC);
+  } else {
+    requestPowerOff();
+  }
+}
+
+void Machine::beep() { host_->beep(); }
+
+void Machine::mouseEvent(const MouseState& state) {
+  if (mouseHandler_) mouseHandler_(state);
+}
+
+Machine& machine() {
+  static Machine pc;
+  return pc;
+}
+
+}  // namespace pc

@@ -1,0 +1,125 @@
+#include "program/render.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "gfx/gfx.h"
+#include "pc/machine.h"
+#include "program/flow.h"
+#include "program/sample_window.h"
+#include "program/state.h"
+
+namespace program {
+namespace {
+
+constexpr int pictureWidth = 320;
+constexpr int pictureHeight = 200;
+constexpr std::int16_t widestTolerance = 10;
+constexpr std::int16_t noCandidate = -3;
+constexpr int maxTarget = 100;
+
+using Coverage = std::array<float, 256>;
+
+// Bands run bottom-up, q + 1 rows apart; within a band blocks are q apart, so the windows of
+// neighbours share a column. A band ends only after a block at x > 320 would start.
+void walkBlocks(int q) {
+  State& s = state();
+  s.x = 0;
+  s.y = static_cast<std::int16_t>(pictureHeight - q);
+  do {
+    measureBlock();
+    placeGlyph();
+    s.x = static_cast<std::int16_t>(s.x + q);
+    if (s.x > pictureWidth) {
+      s.x = 0;
+      s.y = static_cast<std::int16_t>(s.y - (q + 1));
+    }
+  } while (s.y >= 0);
+}
+
+// The search proper: from a window of 10 points down to 1, each pass taking the highest code
+// within the window, until a pass finds none. The result is the last pass's code, or
+// noCandidate if even the widest window held none.
+std::int16_t searchGlyph(const Coverage& coverage, int target) {
+  std::int16_t found = noCandidate;
+  for (std::int16_t tolerance = widestTolerance; tolerance >= 1; --tolerance) {
+    std::int16_t candidate = noCandidate;
+    for (int i = 0; i < 256; ++i) {
+      // Compared exactly on the stored single-precision value, both sides strict.
+      const double value = coverage[static_cast<std::size_t>(i)];
+      if (value - tolerance < target && target < value + tolerance) {
+        candidate = static_cast<std::int16_t>(i);
+      }
+    }
+    if (candidate == noCandidate) break;
+    found = candidate;
+  }
+  return found;
+}
+
+// The result depends on nothing but the coverage table and the target, and the walk asks
+// 32,100 times with one table and at most 101 targets. So the results are worked out once
+// per table, which keeps the walk's cost in its screen updates instead of the search.
+std::int16_t choiceFor(const Coverage& coverage, int target) {
+  static Coverage knownTable{};
+  static std::array<std::int16_t, maxTarget + 1> knownChoices{};
+  static bool known = false;
+  if (target < 0 || target > maxTarget) return searchGlyph(coverage, target);
+  if (!known || std::memcmp(knownTable.data(), coverage.data(), sizeof coverage) != 0) {
+    knownTable = coverage;
+    for (int t = 0; t <= maxTarget; ++t) {
+      knownChoices[static_cast<std::size_t>(t)] = searchGlyph(coverage, t);
+    }
+    known = true;
+  }
+  return knownChoices[static_cast<std::size_t>(target)];
+}
+
+}  // namespace
+
+int blockCount(int q) {
+  const int perBand = pictureWidth / q + 1;
+  const int bands = (pictureHeight - q) / (q + 1) + 1;
+  return perBand * bands;
+}
+
+void renderArt() {
+  const int q = state().quality;
+  gfxCopyLayer(pictureLayer, gfxScreenLayer);
+  keyWait();
+  pc::machine().expectUpdates(pc::UpdateRun::walk, blockCount(q));
+  walkBlocks(q);
+  keyWait();
+  gfxClose();
+  endStep();
+}
+
+void measureBlock() {
+  State& s = state();
+  countSamples(pictureLayer, s.x, s.y, s.quality);
+  // Rounded to nearest, halfway to even: the default rounding mode, never changed here.
+  s.target = static_cast<std::int16_t>(std::nearbyint(inkPercent()));
+}
+
+void findGlyph() {
+  State& s = state();
+  const std::int16_t choice = choiceFor(s.coverage, s.target);
+  // Nothing within ten points: keep the last choice, even the previous block's.
+  if (choice != noCandidate) s.glyphIndex = choice;
+}
+
+void placeGlyph() {
+  State& s = state();
+  const int q = s.quality;
+  findGlyph();
+  const auto g = static_cast<std::size_t>(s.glyphIndex);
+  const int atlasX = s.atlasX[g];
+  const int atlasY = s.atlasY[g];
+  gfxCopyBlock(atlasLayer, atlasX, atlasY, atlasX + q, atlasY + q, artLayer, s.x, s.y);
+  gfxCopyLayer(artLayer, gfxScreenLayer);
+}
+
+}  // namespace program

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gfx/gfx.h"
+#include "pc/fonts.h"
+#include "pc/machine.h"
+
+namespace {
+
+// A fresh PC with the kit started on three layers and the 320x200 mode set.
+class Kit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc::machine().reset();
+    ASSERT_EQ(gfxInit(3, 0, 0), 0);
+    gfxInitVga();
+  }
+  void TearDown() override { gfxClose(); }
+};
+
+// A PC with the kit not started; each test closes what it opens.
+class KitStart : public ::testing::Test {
+ protected:
+  void SetUp() override { pc::machine().reset(); }
+  void TearDown() override { gfxClose(); }
+};
+
+TEST_F(Kit, addresses_pixels_modulo_65536_for_any_coordinates) {
+  gfxPset(1, 5, 1, 42);  // offset 325
+  EXPECT_EQ(gfxPoint(1, 325, 0), 42);
+  EXPECT_EQ(gfxPoint(1, -315, 2), 42);
+  EXPECT_EQ(gfxPoint(1, 325 - 65536, 0), 42);
+  // Row 205 begins at 65,600, which wraps to offset 64: the same byte as (64, 0).
+  gfxPset(1, 64, 0, 7);
+  EXPECT_EQ(gfxPoint(1, 0, 205), 7);
+  // y = -1 at x = 320 is offset 0.
+  gfxPset(1, 0, 0, 3);
+  EXPECT_EQ(gfxPoint(1, 320, -1), 3);
+}
+
+TEST_F(Kit, reads_rows_200_to_204_from_the_bytes_behind_the_image) {
+  for (int y = 200; y <= 204; ++y) EXPECT_EQ(gfxPoint(1, 0, y), 0);
+  // Only copies between off-screen layers carry those bytes: the screen has none to give.
+  pc::machine().screen()[64005] = 9;
+  gfxCopyLayer(0, 1);
+  EXPECT_EQ(gfxPoint(1, 5, 200), 0);
+}
+
+TEST_F(Kit, clips_drawing_but_not_reading) {
+  struct Case {
+    int x, y;
+  };
+  const Case outside[] = {{-1, 0}, {320, 0}, {0, -1}, {0, 200}, {400, 250}, {-32768, 32767}};
+  for (const auto& c : outside) {
+    gfxPset(1, c.x, c.y, 15);
+  }
+  int inked = 0;
+  for (int offset = 0; offset < 65536; ++offset) inked += gfxPoint(1, offset, 0) != 0 ? 1 : 0;
+  EXPECT_EQ(inked, 0) << "a pixel outside the clip box was drawn";
+  gfxPset(1, 319, 199, 15);
+  EXPECT_EQ(gfxPoint(1, 319, 199), 15);
+}
+
+TEST_F(Kit, copies_blocks_without_colour_zero_and_clips_the_destination) {
+  gfxPset(1, 10, 10, 3);
+  gfxPset(1, 11, 10, 0);
+  gfxPset(1, 10, 11, 4);
+  gfxPset(2, 101, 50, 8);  // stays: the source's 0 at (11, 10) is not copied over it
+  gfxCopyBlock(1, 10, 10, 11, 11, 2, 100, 50);
+  EXPECT_EQ(gfxPoint(2, 100, 50), 3);
+  EXPECT_EQ(gfxPoint(2, 101, 50), 8);
+  EXPECT_EQ(gfxPoint(2, 100, 51), 4);
+
+  // A block reaching past the right edge is cut at column 319, not wrapped.
+  gfxPset(1, 0, 0, 5);
+  gfxPset(1, 1, 0, 6);
+  gfxCopyBlock(1, 0, 0, 1, 0, 2, 319, 100);
+  EXPECT_EQ(gfxPoint(2, 319, 100), 5);
+  EXPECT_EQ(gfxPoint(2, 0, 101), 0);
+  // And past the bottom it is cut at row 199.
+  gfxCopyBlock(1, 0, 0, 0, 1, 2, 7, 199);
+  EXPECT_EQ(gfxPoint(2, 7, 199), 5);
+  EXPECT_EQ(gfxPoint(2, 7, 200), 0);
+}
+
+TEST_F(Kit, reads_the_source_of_a_block_copy_unclipped) {
+  // Column 320 of row 0 is column 0 of row 1.
+  gfxPset(1, 0, 1, 12);
+  gfxCopyBlock(1, 320, 0, 320, 0, 2, 50, 50);
+  EXPECT_EQ(gfxPoint(2, 50, 50), 12);
+}
+
+TEST_F(Kit, ignores_copies_onto_the_same_layer) {
+  gfxPset(1, 0, 0, 9);
+  gfxCopyBlock(1, 0, 0, 0, 0, 1, 5, 5);
+  EXPECT_EQ(gfxPoint(1, 5, 5), 0);
+  gfxCopyLayer(1, 1);
+  EXPECT_EQ(gfxPoint(1, 0, 0), 9);
+}
+
+TEST_F(Kit, copies_the_image_to_and_from_the_screen) {
+  gfxPset(1, 319, 199, 11);
+  gfxCopyLayer(1, 0);
+  EXPECT_EQ(pc::machine().screen()[63999], 11);
+  // The screen's bytes past the image stay as they were.
+  pc::machine().screen()[64000] = 77;
+  gfxCopyLayer(1, 0);
+  EXPECT_EQ(pc::machine().screen()[64000], 77);
+  gfxCopyLayer(0, 3);
+  EXPECT_EQ(gfxPoint(3, 319, 199), 11);
+  EXPECT_EQ(gfxPoint(3, 0, 200), 0);
+}
+
+TEST_F(Kit, keeps_the_screen_equal_to_the_layer_across_partial_copies) {
+  // The screen copy only takes what changed; whatever the order of drawing and copying,
+  // the screen must end up equal to the layer's image.
+  gfxCopyLayer(2, 0);
+  gfxPset(2, 10, 10, 15);
+  gfxCopyLayer(2, 0);
+  gfxPset(0, 20, 20, 4);  // the screen drawn on directly
+  gfxPset(2, 30, 30, 15);
+  gfxCopyLayer(2, 0);
+  gfxCopyLayer(1, 0);  // another layer shown in between
+  gfxCopyBlock(1, 0, 0, 0, 0, 2, 0, 0);
+  gfxPrint(2, "A", 100, 100, 15);
+  gfxCopyLayer(2, 0);
+  gfxClearLayer(2);
+  gfxPset(2, 5, 5, 1);
+  gfxCopyLayer(2, 0);
+  for (int offset = 0; offset < gfxImageBytes; ++offset) {
+    ASSERT_EQ(pc::machine().screen()[offset], gfxPoint(2, offset, 0)) << "at offset " << offset;
+  }
+}
+
+TEST_F(Kit, clears_only_the_image_bytes) {
+  gfxPset(1, 3, 3, 15);
+  gfxCopyLayer(1, 2);
+  gfxClearLayer(2);
+  EXPECT_EQ(gfxPoint(2, 3, 3), 0);
+  pc::machine().screen()[64010] = 5;
+  gfxClearLayer(0);
+  EXPECT_EQ(pc::machine().screen()[64010], 5);
+}
+
+TEST_F(Kit, prints_glyph_bits_in_the_colour_and_leaves_clear_bits) {
+  const auto& font = pc::biosFont8x8();
+  gfxPset(1, 0, 0, 99);  // under the glyph, where 'A' has a clear bit at the top left
+  gfxPrint(1, "AB", 0, 0, 15);
+  for (int k = 0; k < 2; ++k) {
+    const unsigned code = k == 0 ? 'A' : 'B';
+    for (int row = 0; row < 8; ++row) {
+      for (int column = 0; column < 8; ++column) {
+        const bool set = font[code * 8 + static_cast<unsigned>(row)] & (0x80 >> column);
+        const int pixel = gfxPoint(1, 8 * k + column, row);
+        if (set) {
+          EXPECT_EQ(pixel, 15);
+        } else if (k == 0 && row == 0 && column == 0) {
+          EXPECT_EQ(pixel, 99);
+        } else {
+          EXPECT_EQ(pixel, 0);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(Kit, stops_printing_at_a_nul_and_clips_glyphs) {
+  gfxPrint(1, std::string_view("\0A", 2), 0, 0, 15);
+  gfxPrint(1, std::string_view("\xDB", 1), 316, 196, 15);  // a full block at the corner
+  int inked = 0;
+  for (int offset = 0; offset < 65536; ++offset) inked += gfxPoint(1, offset, 0) ? 1 : 0;
+  EXPECT_EQ(inked, 4 * 4);
+  EXPECT_EQ(gfxPoint(1, 319, 199), 15);
+}
+
+TEST_F(KitStart, reports_failures_in_order_and_allocates_nothing) {
+  struct Case {
+    pc::MachineConfig config;
+    std::int16_t code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{.emsDriver = false, .emsPages = 0, .processor = 286}, 1, "386 or better CPU not found"},
+      {{.emsDriver = false, .emsPages = 2048, .processor = 386}, 2, "No EMM driver detected"},
+      {{.emsDriver = true, .emsPages = 11, .processor = 486}, 3, "Not enough free EMS memory"},
+  };
+  for (const auto& c : cases) {
+    pc::machine().reset(c.config);
+    EXPECT_EQ(gfxInit(3, 0, 0), c.code);
+    EXPECT_EQ(gfxErrorText(), c.text);
+    EXPECT_EQ(pc::machine().ems().freePages(), pc::machine().ems().totalPages());
+    EXPECT_FALSE(gfxIsInitialised());
+  }
+}
+
+TEST_F(KitStart, needs_four_pages_per_layer_and_per_sound) {
+  pc::machine().reset({.emsPages = 12});
+  EXPECT_EQ(gfxInit(3, 1, 0), 3);
+  EXPECT_EQ(gfxInit(3, 0, 0), 0);
+  EXPECT_EQ(pc::machine().ems().freePages(), 0);
+}
+
+TEST_F(KitStart, says_operation_successful_until_a_failure_and_keeps_the_text_after_success) {
+  pc::machine().reset();
+  gfxClose();  // safe before any start
+  EXPECT_EQ(gfxErrorText(), "Operation successful");
+  ASSERT_EQ(gfxInit(3, 0, 0), 0);
+  EXPECT_EQ(gfxErrorText(), "Operation successful");
+  EXPECT_EQ(gfxInit(3, 0, 0), 4);
+  EXPECT_EQ(gfxErrorText(), "Library already initialized");
+  gfxClose();
+  ASSERT_EQ(gfxInit(1, 0, 0), 0);
+  EXPECT_EQ(gfxErrorText(), "Library already initialized");
+}
+
+TEST_F(KitStart, clears_every_byte_of_new_layers) {
+  ASSERT_EQ(gfxInit(3, 0, 0), 0);
+  gfxPset(1, 100, 100, 15);
+  gfxClose();
+  ASSERT_EQ(gfxInit(3, 0, 0), 0);
+  for (int offset = 0; offset < 65536; ++offset) ASSERT_EQ(gfxPoint(1, offset, 0), 0);
+}
+
+TEST_F(KitStart, closes_safely_in_every_state_and_sets_text_mode_only_after_vga) {
+  auto& pc = pc::machine();
+  pc.setMode(pc::VideoMode::console);
+  gfxClose();  // never started
+  EXPECT_EQ(pc.mode(), pc::VideoMode::console);
+
+  ASSERT_EQ(gfxInit(3, 0, 0), 0);
+  EXPECT_TRUE(pc.hasMouseHandler());
+  gfxClose();  // started, no 320x200 mode
+  EXPECT_EQ(pc.mode(), pc::VideoMode::console);
+  EXPECT_FALSE(pc.hasMouseHandler());
+  EXPECT_EQ(pc.ems().freePages(), pc.ems().totalPages());
+  EXPECT_EQ(pc.ems().handlesInUse(), 0);
+
+  ASSERT_EQ(gfxInit(3, 0, 0), 0);
+  gfxInitVga();
+  EXPECT_EQ(pc.mode(), pc::VideoMode::mode13h);
+  gfxClose();
+  EXPECT_EQ(pc.mode(), pc::VideoMode::text3);
+  EXPECT_FALSE(gfxIsInitialised());
+  gfxClose();  // twice
+  EXPECT_EQ(pc.mode(), pc::VideoMode::text3);
+  // Layers are gone after the close.
+  gfxPset(1, 0, 0, 15);
+  EXPECT_EQ(gfxPoint(1, 0, 0), 0);
+}
+
+TEST_F(KitStart, draws_nothing_on_layers_that_do_not_exist) {
+  ASSERT_EQ(gfxInit(1, 0, 0), 0);
+  gfxPset(2, 0, 0, 15);
+  gfxPrint(3, "A", 0, 0, 15);
+  gfxCopyLayer(1, 2);
+  gfxCopyBlock(1, 0, 0, 5, 5, 2, 0, 0);
+  EXPECT_EQ(gfxPoint(2, 0, 0), 0);
+  EXPECT_EQ(gfxPoint(-1, 0, 0), 0);
+}
+
+}  // namespace

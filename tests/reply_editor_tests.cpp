@@ -1,0 +1,364 @@
+#include "program/reply_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pc/machine.h"
+
+namespace {
+
+using pc::Keystroke;
+using program::EditedReply;
+using program::ReplyEnding;
+
+// One step of a script: a key press, or an interrupt such as SIGINT gives.
+struct Step {
+  Keystroke key{};
+  bool interrupt = false;
+};
+
+// Feeds the script one key each time the PC waits for input, and ends the run when it runs
+// out, as the headless host does. Records the beeps and the cursor shape at every wait.
+class ScriptedKeyboard final : public pc::HostLink {
+ public:
+  bool supports(pc::VideoMode) const override { return true; }
+  void pump() override {}
+  void waitForInput() override {
+    shapes.push_back(pc::machine().text().cursorShape());
+    if (script.empty()) {
+      pc::machine().requestPowerOff();
+      return;
+    }
+    const Step step = script.front();
+    script.pop_front();
+    if (step.interrupt) {
+      pc::machine().interrupt();
+    } else {
+      pc::machine().keyPressed(step.key);
+    }
+  }
+  void displayChanged() override {}
+  void modeChanging(pc::VideoMode, pc::VideoMode) override {}
+  void modeChanged(pc::VideoMode) override {}
+  void keyWaitBegins() override {}
+  void expectUpdates(pc::UpdateRun, int) override {}
+  void writeStartupText(std::string_view) override {}
+  void beep() override { ++beeps; }
+
+  std::deque<Step> script;
+  int beeps = 0;
+  std::vector<pc::CursorShape> shapes;
+};
+
+constexpr Keystroke enter{13, pc::scan::enter};
+constexpr Keystroke backspace{8, pc::scan::backspace};
+constexpr Keystroke tab{9, pc::scan::tab};
+constexpr Keystroke escape{27, pc::scan::escape};
+constexpr Keystroke left{0, pc::scan::left};
+constexpr Keystroke right{0, pc::scan::right};
+constexpr Keystroke home{0, pc::scan::home};
+constexpr Keystroke end{0, pc::scan::end};
+constexpr Keystroke insert{0, pc::scan::insert};
+constexpr Keystroke del{0, pc::scan::del};
+constexpr Keystroke up{0, pc::scan::up};
+constexpr Keystroke down{0, pc::scan::down};
+constexpr Keystroke f1{0, 0x3B};
+constexpr Keystroke ctrlA{1, 0x1E};
+constexpr Keystroke ctrlH{8, 0x23};
+constexpr Keystroke smileyGlyph{1, 0};  // typed text: the glyph of code 1
+
+// Keys as a character key gives them; the scan code of a letter key does not matter here.
+std::vector<Keystroke> typed(std::string_view text) {
+  std::vector<Keystroke> keys;
+  for (char c : text) keys.push_back(Keystroke{static_cast<std::uint8_t>(c), 0x1E});
+  return keys;
+}
+
+std::vector<Keystroke> operator+(std::vector<Keystroke> a, const std::vector<Keystroke>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+std::vector<Keystroke> operator+(std::vector<Keystroke> a, Keystroke b) {
+  a.push_back(b);
+  return a;
+}
+std::vector<Keystroke> operator+(Keystroke a, const std::vector<Keystroke>& b) {
+  return std::vector<Keystroke>{a} + b;
+}
+
+class ReplyEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc::machine().attach(&host);
+    pc::machine().reset();
+    ASSERT_TRUE(pc::machine().setMode(pc::VideoMode::console));
+  }
+  void TearDown() override {
+    pc::machine().reset();
+    pc::machine().attach(nullptr);
+  }
+
+  void script(const std::vector<Keystroke>& keys) {
+    for (const Keystroke& key : keys) host.script.push_back(Step{key, false});
+  }
+  EditedReply edit(const std::vector<Keystroke>& keys) {
+    script(keys);
+    return program::editReply();
+  }
+
+  static pc::TextGrid& grid() { return pc::machine().text(); }
+  // `count` cells read on from (row, column) as the reply wraps through them.
+  static std::string cells(int row, int column, int count) {
+    std::string out;
+    for (int cell = row * grid().columns() + column; count-- > 0; ++cell) {
+      out += static_cast<char>(grid().at(cell / grid().columns(), cell % grid().columns()));
+    }
+    return out;
+  }
+  static std::string rowText(int row) { return std::string(grid().row(row)); }
+  static std::string padded(std::string text) {
+    text.resize(static_cast<std::size_t>(grid().columns()), ' ');
+    return text;
+  }
+
+  ScriptedKeyboard host;
+};
+
+TEST_F(ReplyEditorTest, echoes_the_reply_behind_the_prompt_and_ends_it_with_a_new_line) {
+  pc::machine().print("Name? ");
+  const EditedReply reply = edit(typed("abc") + enter);
+  EXPECT_EQ(reply.text, "abc");
+  EXPECT_EQ(reply.ending, ReplyEnding::enter);
+  EXPECT_EQ(rowText(0), padded("Name? abc"));
+  EXPECT_EQ(grid().cursorRow(), 1);
+  EXPECT_EQ(grid().cursorColumn(), 0);
+  EXPECT_EQ(host.beeps, 0);
+}
+
+struct EditCase {
+  const char* what = "";
+  std::vector<Keystroke> keys;
+  std::string reply;
+};
+
+std::vector<EditCase> editCases() {
+  const std::string eight(8, ' ');
+  return {
+      {"overwriting is the start mode", typed("abc") + home + typed("X"), "Xbc"},
+      {"overwriting at the end appends", typed("ab") + left + typed("XYZ"), "aXYZ"},
+      {"Insert switches to inserting", typed("abc") + insert + home + typed("XY"), "XYabc"},
+      {"a second Insert overwrites again", typed("abc") + insert + insert + home + typed("X"),
+       "Xbc"},
+      {"Backspace removes the last character", typed("abc") + backspace, "ab"},
+      {"Backspace removes before the cursor", typed("abc") + left + backspace, "ac"},
+      {"Backspace at the start does nothing", typed("abc") + home + backspace, "abc"},
+      {"Ctrl+H is Backspace", typed("abc") + ctrlH, "ab"},
+      {"Delete removes at the cursor", typed("abc") + home + del, "bc"},
+      {"Delete at the end does nothing", typed("abc") + del, "abc"},
+      {"Home and End reach both ends",
+       insert + typed("bc") + home + typed("a") + end + typed("d"), "abcd"},
+      {"Left and Right stop at the ends", left + typed("a") + right + right + typed("b"), "ab"},
+      {"Left and Right move within", typed("abcd") + left + left + left + right + typed("X"),
+       "abXd"},
+      {"Tab at the start gives 8 blanks", tab + typed("x"), eight + "x"},
+      {"Tab fills up to the next multiple of 8", typed("abc") + tab + typed("x"),
+       "abc     x"},
+      {"Tab at a multiple of 8 goes a full stop on", typed("abcdefgh") + tab + typed("x"),
+       "abcdefgh" + eight + "x"},
+      {"Tab overwrites when overwriting", typed("abcdefghij") + home + tab, eight + "ij"},
+      {"Tab inserts when inserting", insert + typed("ab") + home + tab, eight + "ab"},
+      {"Tab counts from the cursor's place in the reply",
+       insert + typed("abcdefghij") + home + right + right + tab, "ab      cdefghij"},
+      {"Escape clears the reply", typed("abc") + escape + typed("d"), "d"},
+      {"keys without a meaning are ignored", typed("a") + up + down + f1 + ctrlA + typed("b"),
+       "ab"},
+      {"a control glyph typed as text is a character", typed("a") + smileyGlyph, "a\x01"},
+      {"characters past 127 are typed", typed("\x81\xE0\xFF"), "\x81\xE0\xFF"},
+  };
+}
+
+TEST_F(ReplyEditorTest, edits_the_reply_and_shows_exactly_it) {
+  for (const EditCase& c : editCases()) {
+    SetUp();
+    pc::machine().print("> ");
+    const EditedReply reply = edit(c.keys + enter);
+    EXPECT_EQ(reply.text, c.reply) << c.what;
+    EXPECT_EQ(rowText(0), padded("> " + c.reply)) << c.what;
+    EXPECT_EQ(host.beeps, 0) << c.what;
+    host.script.clear();
+  }
+}
+
+TEST_F(ReplyEditorTest, accepts_255_characters_and_beeps_at_the_next_without_adding_it) {
+  std::string full;
+  for (int i = 0; i < 255; ++i) full += static_cast<char>('a' + i % 26);
+  pc::machine().print(std::string(40, 'P'));
+  script(typed(full) + typed("y"));
+  EXPECT_EQ(host.beeps, 0);
+  const EditedReply reply = edit(std::vector<Keystroke>{insert, home} + typed("z") + tab +
+                                 insert + typed("Q") + end + tab + enter);
+  // Full: the 256th character, the inserted z and both Tabs beep; overwriting Q is fine.
+  EXPECT_EQ(host.beeps, 4);
+  EXPECT_EQ(reply.text, "Q" + full.substr(1));
+  EXPECT_EQ(cells(0, 40, 256), reply.text + " ");
+  // 40 + 255 cells end in row 4 at column 55, where Enter leaves it for the next row.
+  EXPECT_EQ(grid().cursorRow(), 4);
+  EXPECT_EQ(grid().cursorColumn(), 0);
+}
+
+TEST_F(ReplyEditorTest, refuses_a_tab_that_would_pass_255_as_a_whole) {
+  const std::string start(250, 'x');
+  const EditedReply reply = edit(typed(start) + tab + typed("abcde") + typed("f") + enter);
+  EXPECT_EQ(host.beeps, 2);  // the Tab (6 blanks) and the 256th character
+  EXPECT_EQ(reply.text, start + "abcde");
+}
+
+TEST_F(ReplyEditorTest, backspace_over_a_wrapped_row_blanks_the_freed_cells) {
+  pc::machine().print(std::string(78, 'P'));
+  // The script runs out while the editor waits for the key after the Backspaces.
+  script(typed("abcde") + backspace + backspace + backspace + backspace);
+  EXPECT_THROW(program::editReply(), pc::PowerOff);
+  EXPECT_EQ(rowText(0), std::string(78, 'P') + "a ");
+  EXPECT_EQ(rowText(1), padded(""));
+  EXPECT_EQ(grid().cursorRow(), 0);
+  EXPECT_EQ(grid().cursorColumn(), 79);
+}
+
+TEST_F(ReplyEditorTest, deletes_across_the_row_break_and_pulls_the_tail_back) {
+  pc::machine().print(std::string(78, 'P'));
+  const EditedReply reply = edit(typed("abcde") + home + del + del + enter);
+  EXPECT_EQ(reply.text, "cde");
+  EXPECT_EQ(rowText(0), std::string(78, 'P') + "cd");
+  EXPECT_EQ(rowText(1), padded("e"));
+  EXPECT_EQ(grid().cursorRow(), 2);
+  EXPECT_EQ(grid().cursorColumn(), 0);
+}
+
+TEST_F(ReplyEditorTest, puts_the_cursor_on_the_next_row_once_a_row_is_full) {
+  pc::machine().print(std::string(78, 'P'));
+  // The script runs out while the editor waits for the key after c.
+  script(typed("abc"));
+  EXPECT_THROW(program::editReply(), pc::PowerOff);
+  EXPECT_EQ(rowText(0), std::string(78, 'P') + "ab");
+  EXPECT_EQ(rowText(1), padded("c"));
+  EXPECT_EQ(grid().cursorRow(), 1);
+  EXPECT_EQ(grid().cursorColumn(), 1);
+}
+
+TEST_F(ReplyEditorTest, scrolls_the_grid_and_its_start_when_the_reply_passes_the_last_row) {
+  for (int row = 0; row < 29; ++row) {
+    pc::machine().print("line " + std::to_string(row));
+    pc::machine().newLine();
+  }
+  pc::machine().print("Q ");
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += static_cast<char>('0' + i % 10);
+  script(typed(text));
+  // Back to the start, which has moved up a row, and change the first character.
+  const EditedReply reply = edit(home + typed("X") + enter);
+  EXPECT_EQ(reply.text, "X" + text.substr(1));
+  // Two scrolls: one as the reply reached row 31, one for Enter's new line.
+  EXPECT_EQ(rowText(0), padded("line 2"));
+  EXPECT_EQ(rowText(27), "Q " + reply.text.substr(0, 78));
+  EXPECT_EQ(rowText(28), padded(reply.text.substr(78)));
+  EXPECT_EQ(rowText(29), padded(""));
+  EXPECT_EQ(grid().cursorRow(), 29);
+  EXPECT_EQ(grid().cursorColumn(), 0);
+}
+
+TEST_F(ReplyEditorTest, keeps_the_cell_behind_a_reply_that_fills_the_last_row_on_the_grid) {
+  for (int row = 0; row < 29; ++row) pc::machine().newLine();
+  pc::machine().print("Q ");
+  script(typed(std::string(78, 'r')));
+  EXPECT_THROW(program::editReply(), pc::PowerOff);
+  EXPECT_EQ(rowText(28), "Q " + std::string(78, 'r'));
+  EXPECT_EQ(grid().cursorRow(), 29);
+  EXPECT_EQ(grid().cursorColumn(), 0);
+}
+
+TEST_F(ReplyEditorTest, ctrl_c_ends_behind_the_reply_and_drops_the_keys_typed_ahead) {
+  pc::machine().print("> ");
+  for (const Keystroke& key : typed("abc") + left + left + pc::ctrlC + typed("zz")) {
+    pc::machine().keyPressed(key);
+  }
+  const EditedReply reply = program::editReply();
+  EXPECT_EQ(reply.ending, ReplyEnding::ctrlC);
+  EXPECT_EQ(reply.text, "abc");
+  EXPECT_EQ(grid().cursorRow(), 0);
+  EXPECT_EQ(grid().cursorColumn(), 5);
+  EXPECT_TRUE(pc::machine().keys().empty());
+}
+
+TEST_F(ReplyEditorTest, takes_an_interrupt_as_ctrl_c_only_while_editing) {
+  script(typed("ab"));
+  host.script.push_back(Step{{}, true});
+  const EditedReply reply = program::editReply();
+  EXPECT_EQ(reply.ending, ReplyEnding::ctrlC);
+  EXPECT_EQ(reply.text, "ab");
+  EXPECT_FALSE(pc::machine().powerOffRequested());
+  pc::machine().interrupt();
+  EXPECT_TRUE(pc::machine().powerOffRequested());
+}
+
+TEST_F(ReplyEditorTest, shows_the_mode_by_the_cursor_shape_and_restores_it_afterwards) {
+  grid().setCursorShape(pc::CursorShape::block);
+  host.shapes.clear();
+  edit(typed("a") + insert + typed("b") + insert + enter);
+  const std::vector<pc::CursorShape> expected = {
+      pc::CursorShape::underline, pc::CursorShape::underline, pc::CursorShape::block,
+      pc::CursorShape::block, pc::CursorShape::underline};
+  EXPECT_EQ(host.shapes, expected);
+  EXPECT_EQ(grid().cursorShape(), pc::CursorShape::block);
+}
+
+TEST_F(ReplyEditorTest, lets_power_off_through_and_restores_the_cursor_shape) {
+  script(typed("a") + insert);
+  EXPECT_THROW(program::editReply(), pc::PowerOff);
+  EXPECT_EQ(grid().cursorShape(), pc::CursorShape::underline);
+}
+
+// Random key sequences, with and without scrolling: the reply never passes 255 characters,
+// and the grid shows exactly the reply behind its start marker and blanks after it.
+TEST_F(ReplyEditorTest, never_holds_more_than_255_characters_and_always_shows_just_the_reply) {
+  const std::vector<Keystroke> keys = {
+      Keystroke{'a', 0x1E}, Keystroke{'b', 0x30}, Keystroke{' ', 0x39}, Keystroke{0x81, 0},
+      smileyGlyph, tab, tab, backspace, del, left, right, home, end, insert, up, ctrlA, f1};
+  constexpr std::uint8_t marker = 0xFE;
+  std::mt19937 random(20240611);
+  int beepingRuns = 0;
+  for (int run = 0; run < 60; ++run) {
+    SetUp();
+    const bool nearBottom = run % 2 == 1;
+    if (nearBottom) {
+      for (int row = 0; row < 28; ++row) pc::machine().newLine();
+      pc::machine().print(std::string(50, 'P'));
+    }
+    pc::machine().print(std::string(1, static_cast<char>(marker)));
+    std::uniform_int_distribution<std::size_t> pick(0, keys.size() - 1);
+    for (int i = 0; i < 700; ++i) host.script.push_back(Step{keys[pick(random)], false});
+    if (run % 3 == 0) host.script.push_back(Step{escape, false});
+    host.script.push_back(Step{enter, false});
+    const EditedReply reply = program::editReply();
+    ASSERT_LE(reply.text.size(), program::maxReplyLength);
+
+    std::string screen;
+    for (int row = 0; row < grid().rows(); ++row) screen += rowText(row);
+    const std::size_t start = screen.find(static_cast<char>(marker));
+    ASSERT_NE(start, std::string::npos) << "run " << run;
+    EXPECT_EQ(screen.substr(start + 1, reply.text.size()), reply.text) << "run " << run;
+    EXPECT_EQ(screen.find_first_not_of(' ', start + 1 + reply.text.size()), std::string::npos)
+        << "run " << run;
+    host.script.clear();
+    beepingRuns += host.beeps > 0 ? 1 : 0;
+    host.beeps = 0;
+  }
+  // The limit itself must have been reached, or the runs proved little.
+  EXPECT_GT(beepingRuns, 10);
+}
+
+}  // namespace
