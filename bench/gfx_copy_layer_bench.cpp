@@ -12,23 +12,25 @@ namespace {
 
 constexpr int walkBlocks = 32100;
 
+// The kit started, with a 2x2 square of ink at the top left of layer 3 to stamp from.
 void startKit() {
   pc::machine().reset();
   gfxInit(3, 0, 0);
   gfxInitVga();
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 2; ++x) gfxPset(3, x, y, 15);
+  }
 }
 
-// 32,100 copies of the art layer onto the screen, each after a 2x2 square was drawn on it.
+// 32,100 copies of the art layer onto the screen, each after a 2x2 square was stamped on it,
+// as the walk at quality 1 does.
 void copyLayerAfterSmallChange(benchmark::State& state) {
   startKit();
   for (auto _ : state) {
     for (int i = 0; i < walkBlocks; ++i) {
       const int x = (i * 2) % 320;
       const int y = (i / 160) % 199;
-      gfxPset(2, x, y, 15);
-      gfxPset(2, x + 1, y, 15);
-      gfxPset(2, x, y + 1, 15);
-      gfxPset(2, x + 1, y + 1, 15);
+      gfxCopyBlock(3, 0, 0, 1, 1, 2, x, y);
       gfxCopyLayer(2, 0);
     }
     benchmark::DoNotOptimize(pc::machine().screen());
@@ -46,10 +48,7 @@ void copyWholeLayer(benchmark::State& state) {
     for (int i = 0; i < walkBlocks; ++i) {
       const int x = (i * 2) % 320;
       const int y = (i / 160) % 199;
-      gfxPset(2, x, y, 15);
-      gfxPset(2, x + 1, y, 15);
-      gfxPset(2, x, y + 1, 15);
-      gfxPset(2, x + 1, y + 1, 15);
+      gfxCopyBlock(3, 0, 0, 1, 1, 2, x, y);
       std::memcpy(screen, art, gfxImageBytes);
       benchmark::ClobberMemory();
     }

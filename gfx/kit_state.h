@@ -33,18 +33,48 @@ struct KitState {
   int screenMirrors = -1;
 };
 
-KitState& kit();
+extern KitState kitState;
+extern std::uint64_t kitBoot;
+void startAfresh();
+
+// The kit lives in the PC's memory: a reset PC has a kit that was never started.
+inline KitState& kit() {
+  if (kitBoot != pc::machine().boots()) startAfresh();
+  return kitState;
+}
 
 // Base address of a layer's bytes, or null for a layer that does not exist.
-std::uint8_t* layerBytes(int layer);
+inline std::uint8_t* layerBytes(int layer) {
+  if (layer == gfxScreenLayer) return pc::machine().screen();
+  KitState& k = kit();
+  if (!k.initialised || layer < 1 || layer > static_cast<int>(k.layers.size())) return nullptr;
+  return k.layers[static_cast<std::size_t>(layer - 1)].bytes;
+}
 inline int pixelOffset(int x, int y) { return (320 * y + x) & 0xFFFF; }
 inline bool insideClip(int x, int y) { return x >= 0 && x < 320 && y >= 0 && y < 200; }
 
-// Records that a layer's image changed at (x, y) (inside the clip box), or wholly.
-void touched(int layer, int x, int y);
-void touchedSpan(int layer, int y, int first, int last);
-void touchedAll(int layer);
+// Records that a layer's image changed in columns first..last of row y (inside the clip
+// box), or wholly. A change on the screen itself means it no longer mirrors any layer.
+inline void touchedSpan(int layer, int y, int first, int last) {
+  KitState& k = kit();
+  if (layer == gfxScreenLayer) {
+    k.screenMirrors = -1;
+  } else {
+    k.layers[static_cast<std::size_t>(layer - 1)].sinceShown.mark(y, first, last);
+  }
+}
+inline void touched(int layer, int x, int y) { touchedSpan(layer, y, x, x); }
+inline void touchedAll(int layer) {
+  KitState& k = kit();
+  if (layer == gfxScreenLayer) {
+    k.screenMirrors = -1;
+  } else {
+    k.layers[static_cast<std::size_t>(layer - 1)].sinceShown.markAll();
+  }
+}
 // After drawing on a layer: the screen tells its host.
-void drawn(int layer);
+inline void drawn(int layer) {
+  if (layer == gfxScreenLayer) pc::machine().screenChanged();
+}
 
 }  // namespace gfx

@@ -15,15 +15,16 @@ namespace {
 
 // The host for the options, or the plain host where nothing better is reachable.
 std::unique_ptr<pc::HostLink> chooseHost(const hosts::HostOptions& options) {
-  if (options.kind == hosts::HostKind::headless) {
-    return std::make_unique<hosts::HeadlessHost>(hosts::HeadlessSettings{0, true, options.captureDir});
-  }
+  hosts::HeadlessSettings headless;
+  headless.captureDir = options.captureDir;
+  if (options.kind == hosts::HostKind::headless) return std::make_unique<hosts::HeadlessHost>(headless);
   // The terminal host goes here: first for --terminal, and for an automatic choice where
   // WindowHost::open finds no window system.
   if (std::unique_ptr<hosts::WindowHost> window = hosts::WindowHost::open(options)) return window;
   // Neither a window nor a terminal: only the start-up text mode, so the program's switch
   // to the console fails and it reports so on standard output.
-  return std::make_unique<hosts::HeadlessHost>(hosts::HeadlessSettings{0, false, options.captureDir});
+  headless.canShowConsole = false;
+  return std::make_unique<hosts::HeadlessHost>(headless);
 }
 
 }  // namespace

@@ -143,9 +143,6 @@ void Machine::mouseEvent(const MouseState& state) {
   if (mouseHandler_) mouseHandler_(state);
 }
 
-Machine& machine() {
-  static Machine pc;
-  return pc;
-}
+Machine thePc;
 
 }  // namespace pc

@@ -116,6 +116,7 @@ class Machine {
 };
 
 // The one PC of this process.
-Machine& machine();
+extern Machine thePc;
+inline Machine& machine() { return thePc; }
 
 }  // namespace pc

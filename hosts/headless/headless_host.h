@@ -4,10 +4,10 @@
 // the console it is the plain host, for where neither a window system nor a terminal is
 // reachable: only the start-up text mode exists there.
 
-#include <cstdint>
+#include <unistd.h>
+
 #include <filesystem>
 #include <iosfwd>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,7 +18,7 @@
 namespace hosts {
 
 struct HeadlessSettings {
-  int inputFd = 0;  // standard input
+  int inputFd = STDIN_FILENO;
   bool canShowConsole = true;
   std::optional<std::filesystem::path> captureDir;
 };

@@ -1,0 +1,35 @@
+#pragma once
+// What a terminal sends for the keys the PC knows: bytes in, key presses out. Escape
+// sequences and UTF-8 characters may be split across reads, so an incomplete tail is kept
+// for the next bytes; a lone ESC is the Escape key only once no more bytes follow it.
+// The terminal's own replies (device attributes, graphics answers) are swallowed, not keys.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/keyboard.h"
+
+namespace hosts {
+
+struct TerminalKey {
+  std::optional<pc::Keystroke> keystroke;  // nothing: a press that types nothing
+  bool refused = false;                    // a character that code page 437 lacks: beep
+  bool operator==(const TerminalKey&) const = default;
+};
+
+class TerminalKeyParser {
+ public:
+  // The keys that `bytes`, after whatever was pending, hold in full.
+  std::vector<TerminalKey> feed(std::string_view bytes);
+  // No more bytes came in time: the pending tail is taken as it stands.
+  std::vector<TerminalKey> flush();
+  bool pending() const { return !tail_.empty(); }
+
+ private:
+  std::vector<TerminalKey> decode(bool final);
+  std::string tail_;
+};
+
+}  // namespace hosts

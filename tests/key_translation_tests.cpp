@@ -1,0 +1,117 @@
+#include "hosts/window/key_translation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Names each case of a table after its `name`.
+struct {
+  template <typename Case>
+  std::string operator()(const testing::TestParamInfo<Case>& param) const {
+    return param.param.name;
+  }
+} nameOfCase;
+
+using hosts::KeyDownKind;
+
+SDL_Keysym keysym(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+  SDL_Keysym key{};
+  key.scancode = scancode;
+  key.sym = sym;
+  key.mod = mod;
+  return key;
+}
+
+struct EditingKeyCase {
+  const char* name;
+  SDL_Keysym key;
+  pc::Keystroke expected;
+};
+
+class EditingKeys : public testing::TestWithParam<EditingKeyCase> {};
+
+TEST_P(EditingKeys, give_their_pc_keystroke) {
+  const hosts::KeyDown down = hosts::translateKeyDown(GetParam().key, false);
+  EXPECT_EQ(down.kind, KeyDownKind::press);
+  ASSERT_TRUE(down.keystroke.has_value());
+  EXPECT_EQ(*down.keystroke, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EditingKeys,
+    testing::Values(
+        EditingKeyCase{"enter", keysym(SDL_SCANCODE_RETURN, SDLK_RETURN), {13, 0x1C}},
+        EditingKeyCase{"keypad_enter", keysym(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER), {13, 0x1C}},
+        EditingKeyCase{"backspace", keysym(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), {8, 0x0E}},
+        EditingKeyCase{"tab", keysym(SDL_SCANCODE_TAB, SDLK_TAB), {9, 0x0F}},
+        EditingKeyCase{"back_tab", keysym(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT), {0, 0x0F}},
+        EditingKeyCase{"escape", keysym(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), {27, 0x01}},
+        EditingKeyCase{"left", keysym(SDL_SCANCODE_LEFT, SDLK_LEFT), {0, 0x4B}},
+        EditingKeyCase{"right", keysym(SDL_SCANCODE_RIGHT, SDLK_RIGHT), {0, 0x4D}},
+        EditingKeyCase{"home", keysym(SDL_SCANCODE_HOME, SDLK_HOME), {0, 0x47}},
+        EditingKeyCase{"end", keysym(SDL_SCANCODE_END, SDLK_END), {0, 0x4F}},
+        EditingKeyCase{"insert", keysym(SDL_SCANCODE_INSERT, SDLK_INSERT), {0, 0x52}},
+        EditingKeyCase{"delete", keysym(SDL_SCANCODE_DELETE, SDLK_DELETE), {0, 0x53}},
+        EditingKeyCase{"ctrl_c", keysym(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL), {3, 0x2E}},
+        // On a layout where the key marked C sits elsewhere, its meaning decides.
+        EditingKeyCase{"ctrl_c_by_meaning", keysym(SDL_SCANCODE_I, SDLK_c, KMOD_RCTRL), {3, 0x2E}},
+        EditingKeyCase{"keypad_left_without_num_lock", keysym(SDL_SCANCODE_KP_4, SDLK_KP_4), {0, 0x4B}}),
+    nameOfCase);
+
+struct PlainPressCase {
+  const char* name;
+  SDL_Keysym key;
+};
+
+class PlainPresses : public testing::TestWithParam<PlainPressCase> {};
+
+TEST_P(PlainPresses, count_as_presses_without_a_keystroke_of_their_own) {
+  const hosts::KeyDown down = hosts::translateKeyDown(GetParam().key, true);
+  EXPECT_EQ(down.kind, KeyDownKind::press);
+  EXPECT_FALSE(down.keystroke.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PlainPresses,
+    testing::Values(PlainPressCase{"shift", keysym(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT)},
+                    PlainPressCase{"ctrl", keysym(SDL_SCANCODE_RCTRL, SDLK_RCTRL, KMOD_RCTRL)},
+                    PlainPressCase{"alt", keysym(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT)},
+                    PlainPressCase{"letter_whose_text_follows", keysym(SDL_SCANCODE_A, SDLK_a)},
+                    PlainPressCase{"keypad_digit_with_num_lock", keysym(SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NUM)},
+                    PlainPressCase{"function_key", keysym(SDL_SCANCODE_F1, SDLK_F1)}),
+    nameOfCase);
+
+TEST(AltEnter, toggles_fullscreen_once_per_press_and_is_no_key_for_the_pc) {
+  const SDL_Keysym altEnter = keysym(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+  const hosts::KeyDown first = hosts::translateKeyDown(altEnter, false);
+  const hosts::KeyDown repeat = hosts::translateKeyDown(altEnter, true);
+  EXPECT_EQ(first.kind, KeyDownKind::toggleFullscreen);
+  EXPECT_FALSE(first.keystroke.has_value());
+  EXPECT_EQ(repeat.kind, KeyDownKind::ignored);
+}
+
+TEST(PcScanCode, follows_the_pc_keyboard_for_the_keys_that_type) {
+  EXPECT_EQ(hosts::pcScanCode(SDL_SCANCODE_A), 0x1E);
+  EXPECT_EQ(hosts::pcScanCode(SDL_SCANCODE_Z), 0x2C);
+  EXPECT_EQ(hosts::pcScanCode(SDL_SCANCODE_1), 0x02);
+  EXPECT_EQ(hosts::pcScanCode(SDL_SCANCODE_0), 0x0B);
+  EXPECT_EQ(hosts::pcScanCode(SDL_SCANCODE_SPACE), 0x39);
+  EXPECT_EQ(hosts::pcScanCode(SDL_SCANCODE_F1), 0);
+}
+
+TEST(TypedText, maps_each_character_to_code_page_437_with_the_key_s_scan_code) {
+  const hosts::TypedText typed = hosts::translateText("a\xC3\xA9", 0x1E);  // "aé"
+  ASSERT_EQ(typed.keystrokes.size(), 2u);
+  EXPECT_EQ(typed.keystrokes[0], (pc::Keystroke{'a', 0x1E}));
+  EXPECT_EQ(typed.keystrokes[1], (pc::Keystroke{130, 0x1E}));
+  EXPECT_EQ(typed.refused, 0);
+}
+
+TEST(TypedText, refuses_characters_that_code_page_437_lacks) {
+  const hosts::TypedText typed = hosts::translateText("\xE2\x82\xAC" "b", 0);  // "€b"
+  ASSERT_EQ(typed.keystrokes.size(), 1u);
+  EXPECT_EQ(typed.keystrokes[0].character, 'b');
+  EXPECT_EQ(typed.refused, 1);
+}
+
+}  // namespace
