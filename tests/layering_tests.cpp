@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -11,14 +10,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> offendingIncludes(const std::string& folder, const std::regex& banned) {
+// The #include lines of a source folder that name any of the banned words.
+std::vector<std::string> offendingIncludes(const std::string& folder,
+                                           const std::vector<std::string>& banned) {
   std::vector<std::string> found;
   for (const auto& entry : fs::directory_iterator(fs::path(MOSAIKO_SOURCE_DIR) / folder)) {
     std::ifstream in(entry.path());
     std::string line;
     while (std::getline(in, line)) {
-      if (line.rfind("#include", 0) == 0 && std::regex_search(line, banned)) {
-        found.push_back(entry.path().filename().string() + ": " + line);
+      if (line.rfind("#include", 0) != 0) continue;
+      for (const auto& word : banned) {
+        if (line.find(word) != std::string::npos) {
+          found.push_back(entry.path().filename().string() + ": " + line);
+        }
       }
     }
   }
@@ -26,15 +30,15 @@ std::vector<std::string> offendingIncludes(const std::string& folder, const std:
 }
 
 TEST(Layering, keeps_sdl_and_the_terminal_out_of_the_pc_the_kit_and_the_program) {
-  const std::regex hostOnly(R"(SDL|termios|sys/ioctl|hosts/|curses)");
+  const std::vector<std::string> hostOnly = {"SDL", "termios", "sys/ioctl", "hosts/", "curses"};
   for (const char* folder : {"pc", "gfx", "program"}) {
     EXPECT_EQ(offendingIncludes(folder, hostOnly), std::vector<std::string>{}) << folder;
   }
 }
 
 TEST(Layering, keeps_the_program_out_of_the_kit_and_the_kit_out_of_the_pc) {
-  EXPECT_EQ(offendingIncludes("gfx", std::regex(R"(program/)")), std::vector<std::string>{});
-  EXPECT_EQ(offendingIncludes("pc", std::regex(R"(program/|gfx/)")), std::vector<std::string>{});
+  EXPECT_EQ(offendingIncludes("gfx", {"program/"}), std::vector<std::string>{});
+  EXPECT_EQ(offendingIncludes("pc", {"program/", "gfx/"}), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "hosts/terminal/sixel_encoder.h"
 
+#include <algorithm>
 #include <array>
 
 namespace hosts {

@@ -1,0 +1,58 @@
+// A whole conversion as the headless host runs it, with every key wait answered at once:
+// the atlas, the 250 coverage probes, loading a sample picture, and the walk.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "gfx/gfx.h"
+#include "pc/machine.h"
+#include "program/atlas.h"
+#include "program/flow.h"
+#include "program/picture.h"
+#include "program/render.h"
+#include "program/state.h"
+
+namespace {
+
+// Shows nothing and presses a key whenever the program waits.
+class InstantHost final : public pc::HostLink {
+ public:
+  bool supports(pc::VideoMode) const override { return true; }
+  void pump() override {}
+  void waitForInput() override { pc::machine().keyPressed(pc::Keystroke{' ', 0x39}); }
+  void displayChanged() override {}
+  void modeChanging(pc::VideoMode, pc::VideoMode) override {}
+  void modeChanged(pc::VideoMode) override {}
+  void keyWaitBegins() override {}
+  void expectUpdates(pc::UpdateRun, int) override {}
+  void writeStartupText(std::string_view) override {}
+  void beep() override {}
+};
+
+void convert(benchmark::State& state) {
+  InstantHost host;
+  pc::machine().attach(&host);
+  const auto quality = static_cast<std::int16_t>(state.range(0));
+  for (auto _ : state) {
+    pc::machine().reset();
+    program::resetState();
+    program::state().fileName = MOSAIKO_SAMPLES_DIR "/wizard.bmp";
+    program::state().quality = quality;
+    program::state().consoleSet = true;
+    gfxInit(3, 0, 0);
+    gfxInitVga();
+    program::buildAtlas();
+    gfxCopyLayer(program::atlasLayer, gfxScreenLayer);
+    program::measureCoverage();
+    program::loadPicture();
+    try {
+      program::renderArt();
+    } catch (const program::EndOfRun&) {
+    }
+  }
+  pc::machine().attach(nullptr);
+  state.counters["blocks"] = program::blockCount(quality);
+}
+BENCHMARK(convert)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+}  // namespace

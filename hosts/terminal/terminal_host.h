@@ -1,0 +1,110 @@
+#pragma once
+// The PC's display drawn in the terminal itself, for use over SSH and in tmux. The start-up
+// text mode is the terminal as it was; the console and text mode 3 are drawn on the
+// alternate screen as text, the 320x200 mode as sixel graphics where the terminal has them
+// and as braille otherwise. Keys come from the terminal in raw mode.
+//
+// A key wait counts a key press without reading it: the key stays in the terminal's input
+// queue, so that the keys that end the program's last waits reach the shell afterwards, as
+// they reached the DOS prompt.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosts/common/capture.h"
+#include "hosts/common/frame_pacer.h"
+#include "hosts/common/options.h"
+#include "hosts/common/stop_signals.h"
+#include "hosts/terminal/key_parser.h"
+#include "hosts/terminal/screen_writer.h"
+#include "hosts/terminal/terminal_modes.h"
+#include "hosts/terminal/terminal_signals.h"
+#include "pc/host_link.h"
+
+namespace hosts {
+
+class TerminalHost final : public pc::HostLink {
+ public:
+  // nullptr unless standard input and output are both a terminal that can address its
+  // cursor. SIGINT, SIGTERM, SIGHUP, SIGWINCH and SIGCONT are this host's until it goes.
+  static std::unique_ptr<TerminalHost> open(const HostOptions& options);
+  ~TerminalHost() override;
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+
+  bool supports(pc::VideoMode mode) const override;
+  void pump() override;
+  void waitForInput() override;
+  void displayChanged() override;
+  void modeChanging(pc::VideoMode from, pc::VideoMode to) override;
+  void modeChanged(pc::VideoMode now) override;
+  void keyWaitBegins() override;
+  void expectUpdates(pc::UpdateRun run, int count) override;
+  void writeStartupText(std::string_view cp437) override;
+  void beep() override;
+
+ private:
+  using Clock = FramePacer::Clock;
+
+  explicit TerminalHost(const HostOptions& options);
+
+  // Set-up: raw input, and whether the terminal draws sixel graphics.
+  void start();
+  void probeGraphics();
+  void readTerminalSize();
+
+  // Signals and the terminal's own events; a resize or a continue clears and redraws.
+  void takeSignals();
+  void clearScreen();
+  void endRun();
+
+  // Input (terminal_input.cpp).
+  void waitForNewPress();
+  void readKeys();
+  void deliver(const std::vector<TerminalKey>& keys);
+  int pendingInputBytes() const;
+  void sleepUntil(Clock::time_point until);
+
+  // Output (terminal_display.cpp).
+  void present();
+  void presentIfDue();
+  void presentText(std::string& out);
+  void presentBraille(std::string& out);
+  bool presentSixel(std::string& out);
+  int sixelScale() const;
+
+  HostOptions options_;
+  int inputFd_ = 0;
+  int outputFd_ = 1;
+  TerminalModes modes_;
+  std::unique_ptr<StopSignals> stopSignals_;
+  std::unique_ptr<TerminalSignals> terminalSignals_;
+  std::unique_ptr<Capture> capture_;
+  FramePacer pacer_;
+
+  // The terminal.
+  int columns_ = 80;
+  int rows_ = 24;
+  int widthPixels_ = 0;   // 0 where the terminal does not say
+  int heightPixels_ = 0;
+  bool sixel_ = false;
+  bool gone_ = false;  // hung up: nothing can be read or shown any more
+
+  // The display.
+  bool showing_ = false;  // on the alternate screen, in one of the PC's own modes
+  bool dirty_ = true;
+  ScreenWriter writer_;
+  std::vector<std::uint8_t> sixelShown_;  // the 320x200 screen as last drawn in sixel
+
+  // The keyboard.
+  TerminalKeyParser parser_;
+  std::string unread_;        // bytes that came with the graphics probe's answer
+  bool pressWait_ = false;    // a key wait began and has not yet counted its press
+  int bytesBeforeWait_ = 0;   // in the terminal's input queue when the wait began
+  int typedAheadBytes_ = 0;   // of those, to be dropped by the read that follows the wait
+};
+
+}  // namespace hosts

@@ -1,0 +1,123 @@
+#include "hosts/terminal/terminal_modes.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace hosts {
+namespace {
+
+// Kept outside the object, so that the atexit handler can put the terminal back however the
+// process ends.
+struct SavedTerminal {
+  int inputFd = -1;
+  int outputFd = -1;
+  bool attached = false;
+  termios cooked{};
+  bool raw = false;
+  bool screen = false;
+  bool exitHandlerInstalled = false;
+};
+
+SavedTerminal saved;
+
+// Alternate screen (saving the cursor), clear, autowrap off, cursor hidden.
+constexpr std::string_view enterScreenSequence = "\x1b[?1049h\x1b[H\x1b[2J\x1b[?7l\x1b[?25l";
+// Default cursor shape, cursor shown, autowrap on, main screen with its cursor back.
+constexpr std::string_view leaveScreenSequence = "\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+
+termios rawFrom(const termios& cooked) {
+  termios raw = cooked;
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;  // output processing stays: a line feed still starts a new line
+}
+
+void restoreAtExit() {
+  if (!saved.attached) return;
+  if (saved.screen) writeAll(saved.outputFd, leaveScreenSequence);
+  if (saved.raw) tcsetattr(saved.inputFd, TCSANOW, &saved.cooked);
+  saved.screen = false;
+  saved.raw = false;
+}
+
+}  // namespace
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd out{fd, POLLOUT, 0};
+      if (poll(&out, 1, 1000) > 0) continue;
+    }
+    return;  // the terminal is gone; nothing is left to show anything on
+  }
+}
+
+bool TerminalModes::attach(int inputFd, int outputFd) {
+  if (!isatty(inputFd) || !isatty(outputFd)) return false;
+  termios cooked{};
+  if (tcgetattr(inputFd, &cooked) != 0) return false;
+  saved.inputFd = inputFd;
+  saved.outputFd = outputFd;
+  saved.cooked = cooked;
+  saved.attached = true;
+  if (!saved.exitHandlerInstalled) {
+    std::atexit(restoreAtExit);
+    saved.exitHandlerInstalled = true;
+  }
+  return true;
+}
+
+TerminalModes::~TerminalModes() {
+  restoreAtExit();
+  saved.attached = false;
+}
+
+void TerminalModes::enterRaw() {
+  if (!saved.attached || saved.raw) return;
+  const termios raw = rawFrom(saved.cooked);
+  if (tcsetattr(saved.inputFd, TCSANOW, &raw) == 0) saved.raw = true;
+}
+
+void TerminalModes::leaveRaw() {
+  if (!saved.attached || !saved.raw) return;
+  tcsetattr(saved.inputFd, TCSANOW, &saved.cooked);
+  saved.raw = false;
+}
+
+bool TerminalModes::raw() const { return saved.raw; }
+
+void TerminalModes::enterScreen() {
+  if (!saved.attached || saved.screen) return;
+  writeAll(saved.outputFd, enterScreenSequence);
+  saved.screen = true;
+}
+
+void TerminalModes::leaveScreen() {
+  if (!saved.attached || !saved.screen) return;
+  writeAll(saved.outputFd, leaveScreenSequence);
+  saved.screen = false;
+}
+
+bool TerminalModes::onScreen() const { return saved.screen; }
+
+void TerminalModes::reapply() {
+  if (!saved.attached) return;
+  if (saved.raw) {
+    const termios raw = rawFrom(saved.cooked);
+    tcsetattr(saved.inputFd, TCSANOW, &raw);
+  }
+  if (saved.screen) writeAll(saved.outputFd, enterScreenSequence);
+}
+
+}  // namespace hosts

@@ -1,0 +1,36 @@
+#pragma once
+// The terminal's state while the host uses it, and its restoration. Raw input (no line
+// editing, no echo, no signals from keys, so Ctrl+C arrives as a key); the alternate screen
+// with autowrap off for the PC's displays. Everything changed is put back when the screen
+// is left, when this object goes, and from an atexit handler should the process exit some
+// other way. termios is restored with TCSANOW, never TCSAFLUSH: keys still waiting in the
+// terminal's input queue belong to the shell afterwards.
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace hosts {
+
+class TerminalModes {
+ public:
+  // Remembers the terminal's modes; false (and nothing changed) if it is not a terminal.
+  bool attach(int inputFd, int outputFd);
+  ~TerminalModes();
+
+  void enterRaw();
+  void leaveRaw();
+  bool raw() const;
+  // The alternate screen, cleared, with autowrap off and the cursor hidden.
+  void enterScreen();
+  void leaveScreen();
+  bool onScreen() const;
+  // After the process was stopped and continued: the shell may have reset the terminal.
+  void reapply();
+};
+
+// Writes all of `bytes`, retrying after signals; gives up silently on a terminal that has
+// gone away.
+void writeAll(int fd, std::string_view bytes);
+
+}  // namespace hosts
