@@ -7,6 +7,7 @@
 
 #include "hosts/common/command_line.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/terminal/terminal_host.h"
 #include "hosts/window/window_host.h"
 #include "pc/machine.h"
 #include "program/flow.h"
@@ -18,9 +19,15 @@ std::unique_ptr<pc::HostLink> chooseHost(const hosts::HostOptions& options) {
   hosts::HeadlessSettings headless;
   headless.captureDir = options.captureDir;
   if (options.kind == hosts::HostKind::headless) return std::make_unique<hosts::HeadlessHost>(headless);
-  // The terminal host goes here: first for --terminal, and for an automatic choice where
-  // WindowHost::open finds no window system.
-  if (std::unique_ptr<hosts::WindowHost> window = hosts::WindowHost::open(options)) return window;
+  if (options.kind == hosts::HostKind::terminal) {
+    if (std::unique_ptr<hosts::TerminalHost> terminal = hosts::TerminalHost::open(options)) return terminal;
+  } else {
+    if (std::unique_ptr<hosts::WindowHost> window = hosts::WindowHost::open(options)) return window;
+    // No window system: the terminal, where standard input and output are one.
+    if (options.kind == hosts::HostKind::automatic) {
+      if (std::unique_ptr<hosts::TerminalHost> terminal = hosts::TerminalHost::open(options)) return terminal;
+    }
+  }
   // Neither a window nor a terminal: only the start-up text mode, so the program's switch
   // to the console fails and it reports so on standard output.
   headless.canShowConsole = false;

@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -144,12 +145,13 @@ void TerminalHost::modeChanged(pc::VideoMode now) {
 
 void TerminalHost::keyWaitBegins() {
   takeSignals();
-  if (capture_) capture_->snapshot(pc::machine());
-  if (showing_) present();
-  // Keys already in the terminal's queue were pressed before the wait began.
+  // Keys already in the terminal's queue were pressed before the wait began; one that comes
+  // while the screen is being drawn for the wait already counts.
   pressWait_ = true;
   bytesBeforeWait_ = std::max(0, pendingInputBytes());
   typedAheadBytes_ = 0;
+  if (capture_) capture_->snapshot(pc::machine());
+  if (showing_) present();
 }
 
 void TerminalHost::expectUpdates(pc::UpdateRun run, int count) {

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,7 +65,10 @@ class TerminalHost final : public pc::HostLink {
   // Input (terminal_input.cpp).
   void waitForNewPress();
   void readKeys();
+  // Keys go to a backlog first and into the PC's queue only as it has room, so that pasted
+  // text is typed in full rather than cut at the queue's 15 keys.
   void deliver(const std::vector<TerminalKey>& keys);
+  void feedBacklog();
   int pendingInputBytes() const;
   void sleepUntil(Clock::time_point until);
 
@@ -102,6 +106,7 @@ class TerminalHost final : public pc::HostLink {
   // The keyboard.
   TerminalKeyParser parser_;
   std::string unread_;        // bytes that came with the graphics probe's answer
+  std::deque<TerminalKey> backlog_;
   bool pressWait_ = false;    // a key wait began and has not yet counted its press
   int bytesBeforeWait_ = 0;   // in the terminal's input queue when the wait began
   int typedAheadBytes_ = 0;   // of those, to be dropped by the read that follows the wait

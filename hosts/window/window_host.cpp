@@ -29,9 +29,20 @@ bool isWindowSystem(std::string_view driver) {
   return true;
 }
 
+// Without a display to talk to there is no window system to look for; asking SDL anyway
+// makes its Wayland probe complain on standard error.
+bool displayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = SDL_getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<WindowHost> WindowHost::open(const HostOptions& options) {
+  if (!displayNamed()) return nullptr;
   // The host turns SIGINT and SIGTERM into the PC's own events; SDL must not take them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");

@@ -1,0 +1,23 @@
+# libFuzzer targets: the picture loader, the reply readers and the reply editor, each on
+# the libraries built with the fuzzer's coverage and the address and undefined sanitizers.
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "MOSAIKO_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
+endif()
+
+set(MOSAIKO_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all
+    -fno-omit-frame-pointer)
+foreach(lib mosaiko_pc mosaiko_gfx mosaiko_program)
+  target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${MOSAIKO_FUZZ_SANITIZERS})
+endforeach()
+
+file(GLOB MOSAIKO_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*_fuzz.cpp)
+add_custom_target(fuzzers)
+foreach(source ${MOSAIKO_FUZZ_SOURCES})
+  get_filename_component(name ${source} NAME_WE)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE mosaiko_program)
+  target_compile_options(${name} PRIVATE ${MOSAIKO_WARNINGS} -fsanitize=fuzzer
+                         ${MOSAIKO_FUZZ_SANITIZERS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer ${MOSAIKO_FUZZ_SANITIZERS})
+  add_dependencies(fuzzers ${name})
+endforeach()
