@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <csetjmp>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -16,18 +17,6 @@ namespace {
 
 constexpr int mode13hWidth = 320;
 constexpr int mode13hHeight = 200;
-
-std::vector<std::uint8_t> mode13hImage(const pc::Machine& machine) {
-  const pc::Palette& palette = machine.palette();
-  const std::uint8_t* screen = machine.screen();
-  std::vector<std::uint8_t> rgb;
-  rgb.reserve(static_cast<std::size_t>(mode13hWidth * mode13hHeight * 3));
-  for (int i = 0; i < mode13hWidth * mode13hHeight; ++i) {
-    const pc::Rgb colour = palette[screen[i]];
-    rgb.insert(rgb.end(), {colour.r, colour.g, colour.b});
-  }
-  return rgb;
-}
 
 // The rows as a reader sees them: code 0 shows as a blank, as on the PC.
 std::string gridText(const pc::TextGrid& grid) {
@@ -58,16 +47,55 @@ bool commit(const std::filesystem::path& temporary, const std::filesystem::path&
   return !error;
 }
 
-bool writePng(const std::filesystem::path& target, int width, int height,
-              const std::vector<std::uint8_t>& rgb) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
+// What a PNG holds: RGB triples, or palette indices with their palette.
+struct PngPixels {
+  int width = 0;
+  int height = 0;
+  const std::uint8_t* bytes = nullptr;  // row by row
+  const pc::Palette* palette = nullptr;  // set for indexed pixels
+};
+
+// Captures are written at every key wait, so they are made for speed: no filtering and the
+// fastest compression, which for screens of few colours costs little in size.
+bool encodePng(std::FILE* file, const PngPixels& pixels) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  const bool indexed = pixels.palette != nullptr;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width),
+               static_cast<png_uint_32>(pixels.height), 8,
+               indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  png_color colours[256];
+  if (indexed) {
+    for (std::size_t i = 0; i < 256; ++i) {
+      const pc::Rgb c = (*pixels.palette)[i];
+      colours[i] = {c.r, c.g, c.b};
+    }
+    png_set_PLTE(png, info, colours, 256);
+  }
+  png_write_info(png, info);
+  const std::size_t rowBytes = static_cast<std::size_t>(pixels.width) * (indexed ? 1 : 3);
+  for (int y = 0; y < pixels.height; ++y) {
+    png_write_row(png, pixels.bytes + static_cast<std::size_t>(y) * rowBytes);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool writePng(const std::filesystem::path& target, const PngPixels& pixels) {
   const std::filesystem::path temporary = temporaryFor(target);
-  const int ok = png_image_write_to_file(&image, temporary.c_str(), 0, rgb.data(), 0, nullptr);
-  png_image_free(&image);
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  bool ok = file != nullptr && encodePng(file, pixels);
+  if (file && std::fclose(file) != 0) ok = false;
   if (!ok) {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
@@ -113,11 +141,11 @@ void Capture::snapshot(const pc::Machine& machine) {
   const std::filesystem::path png = dir_ / numbered(next_, "png");
   bool ok = false;
   if (mode == pc::VideoMode::mode13h) {
-    ok = writePng(png, mode13hWidth, mode13hHeight, mode13hImage(machine));
+    ok = writePng(png, {mode13hWidth, mode13hHeight, machine.screen(), &machine.palette()});
   } else {
     const pc::TextGrid& grid = machine.text();
     const TextScreenImage image = renderTextScreen(grid, machine.palette());
-    ok = writePng(png, image.width, image.height, image.rgb) &&
+    ok = writePng(png, {image.width, image.height, image.rgb.data(), nullptr}) &&
          writeText(dir_ / numbered(next_, "txt"), gridText(grid));
   }
   if (!ok) {

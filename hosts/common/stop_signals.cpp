@@ -55,10 +55,17 @@ StopSignals::~StopSignals() {
 
 int StopSignals::wakeFd() const { return wakeRead; }
 
-StopSignal StopSignals::take() {
+void StopSignals::drainWake() {
   char drain[64];
   while (read(wakeRead, drain, sizeof drain) > 0) {
   }
+}
+
+StopSignal StopSignals::take() {
+  // Most calls come from the screen updates of the walk, tens of thousands a run: a look at
+  // the notes must cost no system call. The pipe is drained only once something arrived.
+  if (!terminatePending.load() && !interruptPending.load()) return StopSignal::none;
+  drainWake();
   const bool terminate = terminatePending.exchange(false);
   const bool interrupt = interruptPending.exchange(false);
   if (terminate) return StopSignal::terminate;

@@ -18,6 +18,9 @@ class StopSignals {
 
   // Readable while a signal is pending; poll() it beside the input.
   int wakeFd() const;
+  // Empties the pipe; call it when poll() found the pipe readable, since a signal taken
+  // just before its handler wrote the pipe leaves a byte behind.
+  void drainWake();
   // The most urgent signal that arrived since the last call (terminate before interrupt),
   // and forgets them.
   StopSignal take();

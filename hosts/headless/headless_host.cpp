@@ -48,7 +48,10 @@ bool HeadlessHost::readMore() {
       if (errno == EINTR) return true;  // the caller looks at the signals
       return false;
     }
-    if (fds[1].revents != 0) return true;
+    if (fds[1].revents != 0) {
+      signals_.drainWake();
+      return true;
+    }
     if (fds[0].revents == 0) continue;
     char buffer[256];
     const ssize_t got = read(settings_.inputFd, buffer, sizeof buffer);
