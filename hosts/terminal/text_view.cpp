@@ -15,14 +15,13 @@ int windowStart(int total, int shown, int focus) {
   return std::clamp(focus - (shown - 1), 0, total - shown);
 }
 
+// Short enough for a narrow terminal: "rows 11-30, columns 37-76 of 80x30 shown".
 std::string notice(const pc::TextGrid& grid, int top, int rows, int left, int columns) {
-  std::string text = "mosaiko: the " + std::to_string(grid.columns()) + "x" +
-                     std::to_string(grid.rows()) + " screen is larger than this terminal; rows " +
-                     std::to_string(top + 1) + "-" + std::to_string(top + rows);
+  std::string text = "rows " + std::to_string(top + 1) + "-" + std::to_string(top + rows);
   if (columns < grid.columns()) {
     text += ", columns " + std::to_string(left + 1) + "-" + std::to_string(left + columns);
   }
-  return text + " shown";
+  return text + " of " + std::to_string(grid.columns()) + "x" + std::to_string(grid.rows()) + " shown";
 }
 
 }  // namespace

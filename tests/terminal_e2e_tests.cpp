@@ -1,0 +1,282 @@
+// The real binary in the terminal host, inside a tmux server of its own: the console
+// dialogue, the braille picture against the capture of the same run, the terminal as it was
+// left, and the keys that ended the last waits reaching the shell.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pc/cp437.h"
+#include "support/capture_files.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+// Runs a shell command and returns what it printed.
+std::string commandOutput(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    pclose(pipe);
+  }
+  return output;
+}
+
+bool tmuxAvailable() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+std::vector<std::u32string> linesOf(const std::string& utf8) {
+  std::vector<std::u32string> lines(1);
+  std::string_view rest = utf8;
+  while (!rest.empty()) {
+    if (rest.front() == '\n') {
+      lines.emplace_back();
+      rest.remove_prefix(1);
+      continue;
+    }
+    if (const std::optional<char32_t> c = pc::decodeUtf8(rest)) lines.back() += *c;
+  }
+  return lines;
+}
+
+// The braille that the picture in a 320x200 capture makes at full size.
+std::vector<std::u32string> expectedBraille(const support::RgbImage& image) {
+  std::vector<std::u32string> rows;
+  const auto inkAt = [&](int x, int y) {
+    const pc::Rgb c = image.at(x, y);
+    return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b >= 127.5;
+  };
+  // Unicode's dot numbering: bits 0-2 and 6 down the left column, 3-5 and 7 down the right.
+  const int bits[4][2] = {{0, 3}, {1, 4}, {2, 5}, {6, 7}};
+  for (int row = 0; row < 50; ++row) {
+    std::u32string line;
+    for (int column = 0; column < 160; ++column) {
+      unsigned pattern = 0;
+      for (int dy = 0; dy < 4; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+          if (inkAt(column * 2 + dx, row * 4 + dy)) pattern |= 1u << bits[dy][dx];
+        }
+      }
+      line += static_cast<char32_t>(0x2800 + pattern);
+    }
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+class TerminalEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    static std::atomic<int> serial{0};
+    socket_ = "mosaiko-e2e-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+  }
+
+  void TearDown() override {
+    if (!started_) return;
+    commandOutput(tmux("kill-server") + " 2>/dev/null");
+    // The server leaves its socket file behind.
+    std::error_code ignored;
+    if (!socketPath_.empty()) std::filesystem::remove(socketPath_, ignored);
+    started_ = false;
+  }
+
+  std::string tmux(const std::string& arguments) const {
+    return "tmux -u -f /dev/null -L " + quoted(socket_) + " " + arguments;
+  }
+
+  // The binary in a tmux pane, with a shell around it that reports what it finds afterwards.
+  void start(int columns, int rows, int readSeconds = 10) {
+    const std::filesystem::path script = dir_ / "run.sh";
+    std::ofstream out(script);
+    out << "s1=$(stty -g)\n"
+        << "bash -c 'echo $$ > " << quoted((dir_ / "pid").string()) << "; exec \"$@\"' mosaiko "
+        << quoted(MOSAIKO_BINARY) << " --terminal --build-time 0 --capture "
+        << quoted(captureDir().string()) << "\n"
+        << "echo \"status:$?\"\n"
+        << "read -r -n2 -t " << readSeconds << " k\n"
+        << "echo \"got:[$k]\"\n"
+        << "[ \"$s1\" = \"$(stty -g)\" ] && echo modes:restored\n"
+        << "echo shell:done\n"
+        << "sleep 60\n";
+    out.close();
+    const std::string command = tmux("new-session -d -x " + std::to_string(columns) + " -y " +
+                                     std::to_string(rows) + " " + quoted("bash " + quoted(script.string())));
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    started_ = true;
+    socketPath_ = paneFlag("socket_path");
+  }
+
+  std::filesystem::path captureDir() const { return dir_ / "capture"; }
+
+  std::string screenText() const { return commandOutput(tmux("capture-pane -p")); }
+  std::vector<std::u32string> screenLines() const { return linesOf(screenText()); }
+  std::string paneFlag(const std::string& name) const {
+    std::string value = commandOutput(tmux("display -p " + quoted("#{" + name + "}")));
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+
+  void sendKeys(const std::string& keys) const { std::system((tmux("send-keys ") + keys).c_str()); }
+  void typeText(const std::string& text) const { sendKeys("-l " + quoted(text)); }
+
+  // Polls until the condition holds, for at most a few seconds.
+  static bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 8000ms) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (condition()) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return condition();
+  }
+
+  bool screenShows(const std::string& text) const {
+    return eventually([&] { return screenText().find(text) != std::string::npos; });
+  }
+
+  bool captured(const std::string& name) const {
+    return eventually([&] { return std::filesystem::exists(captureDir() / name); });
+  }
+
+  // Whether the top-left 160x50 cells show the picture of a capture, as braille.
+  bool screenShowsBrailleOf(const std::string& capture) const {
+    const std::optional<support::RgbImage> image = support::readPng(captureDir() / capture);
+    if (!image || image->width != 320 || image->height != 200) return false;
+    const std::vector<std::u32string> expected = expectedBraille(*image);
+    return eventually([&] {
+      const std::vector<std::u32string> lines = screenLines();
+      if (lines.size() < expected.size()) return false;
+      for (std::size_t r = 0; r < expected.size(); ++r) {
+        if (lines[r].substr(0, 160) != expected[r]) return false;
+      }
+      return true;
+    });
+  }
+
+  pid_t binaryPid() const {
+    std::ifstream in(dir_ / "pid");
+    pid_t pid = 0;
+    in >> pid;
+    return pid;
+  }
+
+  void answerTheDialogue() {
+    ASSERT_TRUE(screenShows("Please state the bitmap file to load...")) << screenText();
+    typeText(std::string(MOSAIKO_SAMPLES_DIR) + "/logo");
+    sendKeys("Enter");
+    ASSERT_TRUE(screenShows("What quality would you like to use, from 1 to 8,...")) << screenText();
+    typeText("8");
+    sendKeys("Enter");
+  }
+
+  void expectTheTerminalAsItWas() const {
+    EXPECT_TRUE(screenShows("shell:done")) << screenText();
+    EXPECT_NE(screenText().find("modes:restored"), std::string::npos) << screenText();
+    EXPECT_EQ(paneFlag("alternate_on"), "0");
+    EXPECT_EQ(paneFlag("cursor_flag"), "1");
+    EXPECT_EQ(paneFlag("wrap_flag"), "1");
+  }
+
+  support::TempDir dir_;
+  std::string socket_;
+  std::string socketPath_;
+  bool started_ = false;
+};
+
+TEST_F(TerminalEndToEnd, runs_the_whole_program_and_leaves_the_last_keys_to_the_shell) {
+  start(200, 60);
+  ASSERT_TRUE(screenShows("This program draws a bitmap using only ascii characters. It reads"));
+  EXPECT_EQ(paneFlag("alternate_on"), "1");
+  answerTheDialogue();
+
+  ASSERT_TRUE(captured("002.png")) << screenText();
+  EXPECT_TRUE(screenShowsBrailleOf("002.png")) << "the two-tone picture";
+  sendKeys("a");
+  ASSERT_TRUE(captured("003.png")) << screenText();
+  EXPECT_TRUE(screenShowsBrailleOf("003.png")) << "the finished mosaic";
+  sendKeys("b");
+
+  expectTheTerminalAsItWas();
+  const std::string screen = screenText();
+  EXPECT_NE(screen.find("status:0"), std::string::npos) << screen;
+  // Both keys that ended a wait were left unread, in order, for whatever reads next.
+  EXPECT_NE(screen.find("got:[ab]"), std::string::npos) << screen;
+}
+
+TEST_F(TerminalEndToEnd, says_which_part_of_the_console_a_small_terminal_shows) {
+  start(60, 20);
+  ASSERT_TRUE(screenShows("rows 1-19, columns 1-60 of 80x30 shown")) << screenText();
+  EXPECT_TRUE(screenShows("This program draws a bitmap using only ascii characters. It"));
+}
+
+TEST_F(TerminalEndToEnd, scales_the_picture_down_to_a_small_terminal_and_says_so) {
+  start(100, 30, 1);
+  answerTheDialogue();
+  ASSERT_TRUE(captured("002.png")) << screenText();
+  EXPECT_TRUE(screenShows("the picture is scaled down to fit")) << screenText();
+  const std::vector<std::u32string> lines = screenLines();
+  ASSERT_GE(lines.size(), 29u);
+  for (std::size_t r = 0; r < 29; ++r) {
+    for (const char32_t c : lines[r]) EXPECT_TRUE(c >= 0x2800 && c <= 0x28FF) << "row " << r;
+  }
+  kill(binaryPid(), SIGTERM);
+  expectTheTerminalAsItWas();
+}
+
+TEST_F(TerminalEndToEnd, restores_the_terminal_when_a_signal_ends_the_run) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TearDown();
+    SetUp();
+    start(100, 40, 1);
+    ASSERT_TRUE(screenShows("Please state the bitmap file to load...")) << screenText();
+    typeText("half a name");
+    ASSERT_TRUE(screenShows("half a name"));
+    const pid_t pid = binaryPid();
+    ASSERT_GT(pid, 0);
+    kill(pid, signal);
+    expectTheTerminalAsItWas();
+    EXPECT_NE(screenText().find("status:0"), std::string::npos) << screenText();
+  }
+}
+
+TEST_F(TerminalEndToEnd, breaks_off_the_reply_at_ctrl_c_and_takes_the_key_that_follows) {
+  start(100, 40, 1);
+  ASSERT_TRUE(screenShows("Please state the bitmap file to load...")) << screenText();
+  typeText("abc");
+  sendKeys("C-c");
+  ASSERT_TRUE(screenShows("abc*Break*")) << screenText();
+  ASSERT_TRUE(screenShows("Hit any key to return to system")) << screenText();
+  sendKeys("z");
+  expectTheTerminalAsItWas();
+  const std::string screen = screenText();
+  EXPECT_NE(screen.find("status:0"), std::string::npos) << screen;
+  // This wait takes its key, so nothing is left for the shell.
+  EXPECT_NE(screen.find("got:[]"), std::string::npos) << screen;
+}
+
+}  // namespace

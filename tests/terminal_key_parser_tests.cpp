@@ -1,0 +1,116 @@
+#include "hosts/terminal/key_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using hosts::TerminalKey;
+using hosts::TerminalKeyParser;
+
+TerminalKey key(std::uint8_t character, std::uint8_t scan) { return TerminalKey{pc::Keystroke{character, scan}, false}; }
+TerminalKey editingKey(std::uint8_t scan) { return key(0, scan); }
+const TerminalKey noKeystroke{std::nullopt, false};
+const TerminalKey refusedCharacter{std::nullopt, true};
+const TerminalKey escape = key(27, pc::scan::escape);
+const TerminalKey enter = key(13, pc::scan::enter);
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<TerminalKey> keys;
+};
+
+// What a whole read gives, once any pending tail has been taken as it stands.
+std::vector<TerminalKey> parseAll(TerminalKeyParser& parser, const std::string& bytes) {
+  std::vector<TerminalKey> keys = parser.feed(bytes);
+  for (const TerminalKey& k : parser.flush()) keys.push_back(k);
+  return keys;
+}
+
+const std::vector<Case>& cases() {
+  static const std::vector<Case> table = {
+      {"printable ASCII", "aZ 9~", {key('a', 0), key('Z', 0), key(' ', 0), key('9', 0), key('~', 0)}},
+      {"carriage return and line feed", "\r\n", {enter, enter}},
+      {"tab", "\t", {key(9, pc::scan::tab)}},
+      {"delete and backspace", std::string("\x7f\x08"), {key(8, pc::scan::backspace), key(8, pc::scan::backspace)}},
+      {"ctrl c", "\x03", {key(3, pc::scan::c)}},
+      {"ctrl a with its letter's scan code", "\x01", {key(1, 0x1E)}},
+      {"arrows", "\x1b[D\x1b[C\x1b[A\x1b[B",
+       {editingKey(pc::scan::left), editingKey(pc::scan::right), editingKey(pc::scan::up), editingKey(pc::scan::down)}},
+      {"application cursor keys", "\x1bOD\x1bOC", {editingKey(pc::scan::left), editingKey(pc::scan::right)}},
+      {"home in its forms", "\x1b[H\x1bOH\x1b[1~\x1b[7~",
+       {editingKey(pc::scan::home), editingKey(pc::scan::home), editingKey(pc::scan::home), editingKey(pc::scan::home)}},
+      {"end in its forms", "\x1b[F\x1bOF\x1b[4~\x1b[8~",
+       {editingKey(pc::scan::end), editingKey(pc::scan::end), editingKey(pc::scan::end), editingKey(pc::scan::end)}},
+      {"insert and delete", "\x1b[2~\x1b[3~", {editingKey(pc::scan::insert), editingKey(pc::scan::del)}},
+      {"an arrow with ctrl held", "\x1b[1;5C", {editingKey(pc::scan::right)}},
+      {"f1 and f5", "\x1bOP\x1b[15~", {editingKey(0x3B), editingKey(0x3F)}},
+      {"an unknown sequence is one press", "\x1b[99z", {noKeystroke}},
+      {"alt with a letter", "\x1bx", {editingKey(0x2D)}},
+      {"a lone escape", "\x1b", {escape}},
+      {"two escapes", "\x1b\x1b", {escape, escape}},
+      {"a utf-8 character of code page 437", "\xc3\xa9", {key(130, 0)}},
+      {"a utf-8 character without a code", "\xe2\x82\xac", {refusedCharacter}},
+      {"a stray continuation byte", "\x80" "a", {noKeystroke, key('a', 0)}},
+      {"a device attributes reply is no key", "\x1b[?62;4;22c" "x", {key('x', 0)}},
+      {"a graphics reply is no key", "\x1b_Gi=31;OK\x1b\\" "y", {key('y', 0)}},
+      {"a focus report is no key", "\x1b[I\x1b[O", {}},
+  };
+  return table;
+}
+
+TEST(TerminalKeyParser, turns_a_whole_read_into_its_keys) {
+  for (const Case& c : cases()) {
+    TerminalKeyParser parser;
+    EXPECT_EQ(parseAll(parser, c.bytes), c.keys) << c.name;
+  }
+}
+
+TEST(TerminalKeyParser, gives_the_same_keys_when_every_byte_comes_in_a_read_of_its_own) {
+  for (const Case& c : cases()) {
+    TerminalKeyParser parser;
+    std::vector<TerminalKey> keys;
+    for (const char byte : c.bytes) {
+      for (const TerminalKey& k : parser.feed(std::string(1, byte))) keys.push_back(k);
+    }
+    for (const TerminalKey& k : parser.flush()) keys.push_back(k);
+    // Split reads can only differ at an escape that nothing followed in time; none of the
+    // cases has one but the lone ones at the end.
+    EXPECT_EQ(keys, c.keys) << c.name;
+  }
+}
+
+TEST(TerminalKeyParser, keeps_an_incomplete_sequence_for_the_next_read) {
+  TerminalKeyParser parser;
+  EXPECT_TRUE(parser.feed("a\x1b[").size() == 1);
+  EXPECT_TRUE(parser.pending());
+  EXPECT_EQ(parser.feed("3"), std::vector<TerminalKey>{});
+  EXPECT_EQ(parser.feed("~b"), (std::vector<TerminalKey>{editingKey(pc::scan::del), key('b', 0)}));
+  EXPECT_FALSE(parser.pending());
+}
+
+TEST(TerminalKeyParser, keeps_half_a_utf8_character_for_the_next_read) {
+  TerminalKeyParser parser;
+  EXPECT_EQ(parser.feed("\xc3"), std::vector<TerminalKey>{});
+  EXPECT_EQ(parser.feed("\xbc"), std::vector<TerminalKey>{key(129, 0)});  // ü
+}
+
+TEST(TerminalKeyParser, takes_a_lone_escape_as_the_escape_key_only_when_no_more_bytes_come) {
+  TerminalKeyParser parser;
+  EXPECT_EQ(parser.feed("\x1b"), std::vector<TerminalKey>{});
+  EXPECT_TRUE(parser.pending());
+  EXPECT_EQ(parser.flush(), std::vector<TerminalKey>{escape});
+  EXPECT_FALSE(parser.pending());
+}
+
+TEST(TerminalKeyParser, swallows_a_device_attributes_reply_split_across_reads) {
+  TerminalKeyParser parser;
+  EXPECT_EQ(parser.feed("\x1b[?6"), std::vector<TerminalKey>{});
+  EXPECT_EQ(parser.feed("4;1c"), std::vector<TerminalKey>{});
+  EXPECT_FALSE(parser.pending());
+}
+
+}  // namespace
