@@ -1,0 +1,51 @@
+#pragma once
+// Picture files for end-to-end runs, and what the program must make of them: a writer of
+// 320x200 8-bit bitmaps, and an independent model of how the loader turns any file's bytes
+// into the two-tone picture (palette at 54, pixel rows from 1,078, bottom row first).
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/capture_files.h"
+
+namespace support {
+
+struct PaletteEntry {
+  std::uint8_t blue = 0, green = 0, red = 0, reserved = 0;
+};
+using BitmapPalette = std::array<PaletteEntry, 256>;
+
+inline constexpr int pictureWidth = 320;
+inline constexpr int pictureHeight = 200;
+inline constexpr std::size_t pictureBytes = 64000;
+inline constexpr std::uint8_t ink = 15;
+inline constexpr std::uint8_t paper = 0;
+
+// The bytes of a standard 320x200 bitmap with 8 bits a pixel and 256 palette entries.
+// `indices` holds the palette index of pixel (x, y) at 320 * y + x, top row first; the file
+// stores the rows bottom-up, as bitmaps do.
+std::string bitmapBytes(const BitmapPalette& palette, const std::vector<std::uint8_t>& indices);
+
+// Little-endian fields for hand-made headers.
+void putLe16(std::string& bytes, std::size_t offset, std::uint16_t value);
+void putLe32(std::string& bytes, std::size_t offset, std::uint32_t value);
+
+void writeBytes(const std::filesystem::path& file, const std::string& bytes);
+
+// The two-tone picture (15 or 0 per pixel, 320 * y + x) that reading `fileBytes` at the
+// fixed offsets gives: an entry is ink when its blue, green and red, each divided by 4 and
+// rounded down, add up to 93 or more; bytes past the end of the file read as 0.
+std::vector<std::uint8_t> twoToneOf(const std::string& fileBytes);
+
+// How a captured 320x200 screen differs from a layer image shown in the default palette:
+// the number of pixels that differ and a description of the first of them.
+struct ScreenDifference {
+  long differing = 0;
+  std::string first;
+};
+ScreenDifference compareScreen(const RgbImage& screen, const std::vector<std::uint8_t>& image);
+
+}  // namespace support
