@@ -9,6 +9,9 @@ set(MOSAIKO_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=a
 foreach(lib mosaiko_pc mosaiko_gfx mosaiko_program)
   target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${MOSAIKO_FUZZ_SANITIZERS})
 endforeach()
+# The kit's per-pixel clipping compares say nothing about the inputs; tracing them made the
+# picture loader several times slower.
+target_compile_options(mosaiko_gfx PRIVATE -fno-sanitize-coverage=trace-cmp)
 
 file(GLOB MOSAIKO_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*_fuzz.cpp)
 add_custom_target(fuzzers)
@@ -16,8 +19,9 @@ foreach(source ${MOSAIKO_FUZZ_SOURCES})
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE mosaiko_program)
-  target_compile_options(${name} PRIVATE ${MOSAIKO_WARNINGS} -fsanitize=fuzzer
-                         ${MOSAIKO_FUZZ_SANITIZERS})
+  # The checks in the target itself get no coverage: it would only slow the loops that
+  # compare whole pictures and grids, and guide the fuzzer toward the checker's branches.
+  target_compile_options(${name} PRIVATE ${MOSAIKO_WARNINGS} ${MOSAIKO_FUZZ_SANITIZERS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer ${MOSAIKO_FUZZ_SANITIZERS})
   add_dependencies(fuzzers ${name})
 endforeach()
