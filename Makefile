@@ -23,7 +23,7 @@ run: build
 	cd $(BUILD)/samples && ../mosaiko $(ARGS)
 
 test: test-deps
-	$(MAKE) test-plain test-sanitized fuzz
+	$(MAKE) fuzz test-sanitized test-plain
 
 test-plain:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -33,6 +33,8 @@ void Machine::reset(const MachineConfig& config) {
   mode_ = VideoMode::startupText;
   screen_.fill(0);
   text_.resize(consoleColumns, consoleRows);
+  text_.setCursorShape(CursorShape::underline);
+  text_.setCursorVisible(true);
   keys_.clear();
   presses_ = 0;
   lineInput_ = false;

@@ -113,12 +113,13 @@ void WindowHost::presentIfDue() {
   if (dirty_ && pacer_.frameDue(Clock::now())) present();
 }
 
-void WindowHost::takeSignals() {
+bool WindowHost::takeSignals() {
   switch (signals_->take()) {
-    case StopSignal::interrupt: pc::machine().interrupt(); break;
-    case StopSignal::terminate: pc::machine().requestPowerOff(); break;
-    case StopSignal::none: break;
+    case StopSignal::interrupt: pc::machine().interrupt(); return true;
+    case StopSignal::terminate: pc::machine().requestPowerOff(); return true;
+    case StopSignal::none: return false;
   }
+  return false;
 }
 
 void WindowHost::pump() {
@@ -129,7 +130,7 @@ void WindowHost::pump() {
 }
 
 void WindowHost::waitForInput() {
-  takeSignals();
+  if (takeSignals()) return;
   if (!window_) {
     // Nothing can type into a window that is gone; end the run rather than hang.
     pc::machine().requestPowerOff();
@@ -143,7 +144,7 @@ void WindowHost::waitForInput() {
       input = handleEvent(event);
       input = drainEvents() || input;
     }
-    takeSignals();
+    input = takeSignals() || input;
     // Exposed or resized while waiting.
     if (dirty_ && window_) present();
   }

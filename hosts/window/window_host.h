@@ -47,7 +47,8 @@ class WindowHost final : public pc::HostLink {
   void present();
   void presentIfDue();
   void sleepUntil(FramePacer::Clock::time_point until);
-  void takeSignals();
+  // Hands a pending signal to the PC; true if there was one.
+  bool takeSignals();
   // Handles every event already waiting; true if one of them was input for the PC.
   bool drainEvents();
   bool handleEvent(const SDL_Event& event);

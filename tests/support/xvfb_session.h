@@ -1,0 +1,37 @@
+#pragma once
+// An X server of the test's own: Xvfb on a display number it picks itself (-displayfd),
+// with a 24-bit 1024x768 screen and no TCP listener. The server is ready once the object
+// is constructed and ready() is true; it is stopped and reaped when the object goes.
+//
+//   support::XvfbSession x;
+//   if (!x.ready()) GTEST_FAIL() << x.problem();
+//   ... DISPLAY=x.display() ...
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "support/child_process.h"
+
+namespace support {
+
+class XvfbSession {
+ public:
+  explicit XvfbSession(std::chrono::milliseconds startLimit = std::chrono::milliseconds(10000));
+  ~XvfbSession();
+  XvfbSession(const XvfbSession&) = delete;
+  XvfbSession& operator=(const XvfbSession&) = delete;
+
+  bool ready() const { return !display_.empty(); }
+  const std::string& display() const { return display_; }  // ":N"
+  const std::string& problem() const { return problem_; }  // why it is not ready
+  // Stops the server now (SIGTERM, then SIGKILL) and waits for it.
+  void stop();
+
+ private:
+  std::unique_ptr<ChildProcess> server_;
+  std::string display_;
+  std::string problem_;
+};
+
+}  // namespace support
