@@ -6,6 +6,7 @@
 
 #include "gfx/gfx.h"
 #include "pc/machine.h"
+#include "pc/quiet_host.h"
 #include "program/atlas.h"
 #include "program/flow.h"
 #include "program/picture.h"
@@ -15,18 +16,9 @@
 namespace {
 
 // Shows nothing and presses a key whenever the program waits.
-class InstantHost final : public pc::HostLink {
+class InstantHost final : public pc::QuietHost {
  public:
-  bool supports(pc::VideoMode) const override { return true; }
-  void pump() override {}
   void waitForInput() override { pc::machine().keyPressed(pc::Keystroke{' ', 0x39}); }
-  void displayChanged() override {}
-  void modeChanging(pc::VideoMode, pc::VideoMode) override {}
-  void modeChanged(pc::VideoMode) override {}
-  void keyWaitBegins() override {}
-  void expectUpdates(pc::UpdateRun, int) override {}
-  void writeStartupText(std::string_view) override {}
-  void beep() override {}
 };
 
 void convert(benchmark::State& state) {

@@ -16,6 +16,7 @@
 
 #include "gfx/gfx.h"
 #include "pc/machine.h"
+#include "pc/quiet_host.h"
 #include "program/flow.h"
 #include "program/picture.h"
 #include "program/state.h"
@@ -32,27 +33,19 @@ void require(bool holds, const char* what) {
 }
 
 // Loading never waits for a key; a wait would end the run rather than hang.
-class QuietHost final : public pc::HostLink {
+class WatchingHost final : public pc::QuietHost {
  public:
-  bool supports(pc::VideoMode) const override { return true; }
-  void pump() override {}
   void waitForInput() override {
     ++inputWaits;
     pc::machine().requestPowerOff();
   }
-  void displayChanged() override {}
-  void modeChanging(pc::VideoMode, pc::VideoMode) override {}
-  void modeChanged(pc::VideoMode) override {}
-  void keyWaitBegins() override {}
-  void expectUpdates(pc::UpdateRun, int) override {}
   void writeStartupText(std::string_view cp437) override { startupText += cp437; }
-  void beep() override {}
 
   int inputWaits = 0;
   std::string startupText;
 };
 
-QuietHost host;
+WatchingHost host;
 
 // One scratch file for the whole session, removed when the process ends normally.
 class ScratchFile {

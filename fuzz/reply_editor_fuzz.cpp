@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "pc/quiet_host.h"
 #include "program/reply_editor.h"
 
 namespace {
@@ -142,10 +143,8 @@ struct Position {
   int column;
 };
 
-class FuzzKeyboard final : public pc::HostLink {
+class FuzzKeyboard final : public pc::QuietHost {
  public:
-  bool supports(pc::VideoMode) const override { return true; }
-  void pump() override {}
   void waitForInput() override;
   void displayChanged() override {
     const pc::TextGrid& grid = pc::machine().text();
@@ -153,11 +152,6 @@ class FuzzKeyboard final : public pc::HostLink {
                 grid.cursorColumn() < grid.columns(),
             "the cursor left the grid");
   }
-  void modeChanging(pc::VideoMode, pc::VideoMode) override {}
-  void modeChanged(pc::VideoMode) override {}
-  void keyWaitBegins() override {}
-  void expectUpdates(pc::UpdateRun, int) override {}
-  void writeStartupText(std::string_view) override {}
   void beep() override { ++beeps; }
 
   // The cell of the reply's character `index` once the grid has scrolled `scrolled` rows.

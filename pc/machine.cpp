@@ -2,26 +2,12 @@
 
 #include <algorithm>
 
+#include "pc/quiet_host.h"
+
 namespace pc {
 namespace {
 
-// Nobody watching: every mode can be set, nothing is shown, and a wait for input can never
-// be answered, so it ends the run rather than hang.
-class NobodyWatching final : public HostLink {
- public:
-  bool supports(VideoMode) const override { return true; }
-  void pump() override {}
-  void waitForInput() override { machine().requestPowerOff(); }
-  void displayChanged() override {}
-  void modeChanging(VideoMode, VideoMode) override {}
-  void modeChanged(VideoMode) override {}
-  void keyWaitBegins() override {}
-  void expectUpdates(UpdateRun, int) override {}
-  void writeStartupText(std::string_view) override {}
-  void beep() override {}
-};
-
-NobodyWatching nobody;
+QuietHost nobody;
 
 }  // namespace
 

@@ -2,44 +2,23 @@
 // asked again, the kit's start failures, the break, and the end of the key script.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/capture_files.h"
+#include "support/dialogue_screen.h"
 #include "support/run_mosaiko.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-const std::vector<std::string> introduction = {
-    "This program draws a bitmap using only ascii characters. It reads",
-    "any bitmap file that has been saved in 256 colour mode. It has a",
-    "variable quality algorthym built in. You can choose from the",
-    "highest quality, 1, to the lowest quality 8. The lowest quality",
-    "is where a full 8*8 ascii block is used. The highest quality is",
-    "where only a 2*2 section of the ascii block is used. Note that as",
-    "you use a smaller section, it takes longer to process.",
-    "",
-    "",
-};
-const std::string namePrompt = "Please state the bitmap file to load... ";
-const std::string qualityPrompt = "What quality would you like to use, from 1 to 8,...";
+using support::namePrompt;
+using support::qualityPrompt;
+using support::withIntroduction;
 
-// The rows of a captured text screen, without the blank rows at its end.
+// The rows of a captured text screen of this run.
 std::vector<std::string> screenRows(const support::TempDir& capture, const std::string& name) {
-  const auto text = support::readFile(capture / name);
-  EXPECT_TRUE(text) << name << " is missing";
-  std::vector<std::string> rows;
-  std::istringstream in(text.value_or(""));
-  for (std::string row; std::getline(in, row);) rows.push_back(row);
-  while (!rows.empty() && rows.back().empty()) rows.pop_back();
-  return rows;
-}
-
-std::vector<std::string> withIntroduction(std::vector<std::string> rows) {
-  rows.insert(rows.begin(), introduction.begin(), introduction.end());
-  return rows;
+  return support::screenRows(capture / name);
 }
 
 support::RunResult runHeadless(const support::TempDir& capture, const std::string& keys,

@@ -19,6 +19,7 @@
 
 #include "support/bitmap_files.h"
 #include "support/capture_files.h"
+#include "support/dialogue_screen.h"
 #include "support/run_mosaiko.h"
 #include "support/temp_dir.h"
 
@@ -72,15 +73,7 @@ FileState stateOf(const fs::path& file) {
   return state;
 }
 
-std::vector<std::string> screenRows(const fs::path& file) {
-  const auto text = support::readFile(file);
-  EXPECT_TRUE(text) << file << " is missing";
-  std::vector<std::string> rows;
-  std::istringstream in(text.value_or(""));
-  for (std::string row; std::getline(in, row);) rows.push_back(row);
-  while (!rows.empty() && rows.back().empty()) rows.pop_back();
-  return rows;
-}
+using support::screenRows;
 
 // The fatal error report on the 80x25 text screen that the kit's shut-down left: a new
 // line, the message line, a new line and the prompt for a key. The report names the place

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "pc/quiet_host.h"
 
 namespace {
 
 // Each time the PC sleeps on input, the next scripted event happens.
-class ScriptedHost final : public pc::HostLink {
+class ScriptedHost final : public pc::QuietHost {
  public:
   std::deque<std::function<void()>> script;
   std::vector<pc::VideoMode> modesSeen;
@@ -21,7 +22,6 @@ class ScriptedHost final : public pc::HostLink {
   bool supports(pc::VideoMode mode) const override {
     return console || mode == pc::VideoMode::startupText;
   }
-  void pump() override {}
   void waitForInput() override {
     if (script.empty()) {
       pc::machine().requestPowerOff();
@@ -33,11 +33,7 @@ class ScriptedHost final : public pc::HostLink {
   }
   void displayChanged() override { ++changes; }
   void modeChanging(pc::VideoMode, pc::VideoMode to) override { modesSeen.push_back(to); }
-  void modeChanged(pc::VideoMode) override {}
   void keyWaitBegins() override { ++keyWaits; }
-  void expectUpdates(pc::UpdateRun, int) override {}
-  void writeStartupText(std::string_view) override {}
-  void beep() override {}
 };
 
 class MachineTest : public ::testing::Test {

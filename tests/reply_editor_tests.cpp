@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "pc/quiet_host.h"
 
 namespace {
 
@@ -24,10 +25,8 @@ struct Step {
 
 // Feeds the script one key each time the PC waits for input, and ends the run when it runs
 // out, as the headless host does. Records the beeps and the cursor shape at every wait.
-class ScriptedKeyboard final : public pc::HostLink {
+class ScriptedKeyboard final : public pc::QuietHost {
  public:
-  bool supports(pc::VideoMode) const override { return true; }
-  void pump() override {}
   void waitForInput() override {
     shapes.push_back(pc::machine().text().cursorShape());
     if (script.empty()) {
@@ -42,12 +41,6 @@ class ScriptedKeyboard final : public pc::HostLink {
       pc::machine().keyPressed(step.key);
     }
   }
-  void displayChanged() override {}
-  void modeChanging(pc::VideoMode, pc::VideoMode) override {}
-  void modeChanged(pc::VideoMode) override {}
-  void keyWaitBegins() override {}
-  void expectUpdates(pc::UpdateRun, int) override {}
-  void writeStartupText(std::string_view) override {}
   void beep() override { ++beeps; }
 
   std::deque<Step> script;

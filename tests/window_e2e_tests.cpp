@@ -17,6 +17,7 @@
 
 #include "support/bitmap_files.h"
 #include "support/capture_files.h"
+#include "support/dialogue_screen.h"
 #include "support/child_process.h"
 #include "support/run_mosaiko.h"
 #include "support/temp_dir.h"
@@ -28,37 +29,11 @@ namespace {
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 
-const std::vector<std::string> introduction = {
-    "This program draws a bitmap using only ascii characters. It reads",
-    "any bitmap file that has been saved in 256 colour mode. It has a",
-    "variable quality algorthym built in. You can choose from the",
-    "highest quality, 1, to the lowest quality 8. The lowest quality",
-    "is where a full 8*8 ascii block is used. The highest quality is",
-    "where only a 2*2 section of the ascii block is used. Note that as",
-    "you use a smaller section, it takes longer to process.",
-    "",
-    "",
-};
-const std::string namePrompt = "Please state the bitmap file to load... ";
-const std::string qualityPrompt = "What quality would you like to use, from 1 to 8,...";
-// The file-name prompt on a row of its own: the captured rows have no trailing blanks.
-const std::string bareNamePrompt = "Please state the bitmap file to load...";
-
-std::vector<std::string> withIntroduction(std::vector<std::string> rows) {
-  rows.insert(rows.begin(), introduction.begin(), introduction.end());
-  return rows;
-}
-
-// The rows of a captured text screen, without the blank rows at its end.
-std::vector<std::string> screenRows(const std::filesystem::path& file) {
-  const auto text = support::readFile(file);
-  EXPECT_TRUE(text) << file << " is missing";
-  std::vector<std::string> rows;
-  std::istringstream in(text.value_or(""));
-  for (std::string row; std::getline(in, row);) rows.push_back(row);
-  while (!rows.empty() && rows.back().empty()) rows.pop_back();
-  return rows;
-}
+using support::bareNamePrompt;
+using support::namePrompt;
+using support::qualityPrompt;
+using support::screenRows;
+using support::withIntroduction;
 
 std::string describe(const std::optional<support::ChildEnd>& end) {
   if (!end) return "still running";

@@ -18,22 +18,19 @@
 
 #include "gfx/gfx.h"
 #include "pc/machine.h"
+#include "pc/quiet_host.h"
 #include "program/state.h"
 
 namespace stages {
 
-class RecordingHost final : public pc::HostLink {
+class RecordingHost final : public pc::QuietHost {
  public:
-  bool supports(pc::VideoMode) const override { return true; }
-  void pump() override {}
   // Every wait is answered at once by a press of the space bar.
   void waitForInput() override {
     ++inputWaits;
     pc::machine().keyPressed(pc::Keystroke{' ', 0x39});
   }
   void displayChanged() override { ++displayChanges; }
-  void modeChanging(pc::VideoMode, pc::VideoMode) override {}
-  void modeChanged(pc::VideoMode) override {}
   void keyWaitBegins() override {
     ++keyWaits;
     displayChangesAtKeyWait.push_back(displayChanges);
@@ -44,7 +41,6 @@ class RecordingHost final : public pc::HostLink {
     displayChangesAtAnnouncement.push_back(displayChanges);
   }
   void writeStartupText(std::string_view cp437) override { startupText += cp437; }
-  void beep() override {}
 
   std::function<void()> onKeyWait;
   int inputWaits = 0;
