@@ -100,14 +100,14 @@ TEST(CommandLine, prints_help_and_version_on_standard_output_with_status_0) {
 TEST(CommandLine, lists_every_option_in_the_usage_and_marks_the_test_machine_as_for_testing) {
   const std::string usage = hosts::usageText();
   for (const char* option : {"--headless", "--terminal", "--capture DIR", "--fullscreen",
-                             "--build-time SECONDS", "--machine SPEC", "--help", "--version"}) {
+                             "--build-time SECONDS", "--machine SETTINGS", "--help", "--version"}) {
     EXPECT_THAT(usage, HasSubstr(option));
   }
   EXPECT_THAT(usage, HasSubstr("for testing"));
 }
 
 struct MachineCase {
-  std::string_view spec;
+  std::string_view settings;
   bool emsDriver;
   int emsPages;
   int processor;
@@ -126,20 +126,20 @@ TEST(CommandLine, builds_the_test_machine_from_its_spec) {
       {"cpu=186,ems-pages=10,joystick", true, 10, 186, true},
   };
   for (const MachineCase& c : cases) {
-    const hosts::CommandLine line = parse({"--machine", c.spec});
-    ASSERT_FALSE(line.exitStatus) << c.spec;
-    EXPECT_EQ(line.machine.emsDriver, c.emsDriver) << c.spec;
-    EXPECT_EQ(line.machine.emsPages, c.emsPages) << c.spec;
-    EXPECT_EQ(line.machine.processor, c.processor) << c.spec;
-    EXPECT_EQ(line.machine.joystick, c.joystick) << c.spec;
-    EXPECT_EQ(line.options.machineSpec, c.spec);
+    const hosts::CommandLine line = parse({"--machine", c.settings});
+    ASSERT_FALSE(line.exitStatus) << c.settings;
+    EXPECT_EQ(line.machine.emsDriver, c.emsDriver) << c.settings;
+    EXPECT_EQ(line.machine.emsPages, c.emsPages) << c.settings;
+    EXPECT_EQ(line.machine.processor, c.processor) << c.settings;
+    EXPECT_EQ(line.machine.joystick, c.joystick) << c.settings;
+    EXPECT_EQ(line.options.machineSettings, c.settings);
   }
 }
 
 TEST(CommandLine, refuses_a_test_machine_it_cannot_build) {
-  for (const std::string_view spec : {"", "ems", "no-ems,", "cpu=", "cpu=8086", "cpu=386x", "cpu=586",
+  for (const std::string_view settings : {"", "ems", "no-ems,", "cpu=", "cpu=8086", "cpu=386x", "cpu=586",
                                       "ems-pages=-1", "ems-pages=2049", "ems-pages", "fast"}) {
-    EXPECT_EQ(parse({"--machine", spec}).exitStatus, 2) << "'" << spec << "'";
+    EXPECT_EQ(parse({"--machine", settings}).exitStatus, 2) << "'" << settings << "'";
   }
 }
 

@@ -68,22 +68,22 @@ class WindowRun : public ::testing::Test {
   // Starts the window run with --capture and `extra` options, in the directory that holds
   // logo.bmp.
   void startMosaiko(const std::vector<std::string>& extra = {}) {
-    support::ChildSpec spec;
-    spec.program = MOSAIKO_BINARY;
-    spec.arguments = {"--capture", capture().string()};
-    spec.arguments.insert(spec.arguments.end(), extra.begin(), extra.end());
-    spec.environment = displayEnvironment();
+    support::ChildRequest request;
+    request.program = MOSAIKO_BINARY;
+    request.arguments = {"--capture", capture().string()};
+    request.arguments.insert(request.arguments.end(), extra.begin(), extra.end());
+    request.environment = displayEnvironment();
     // In a sanitizer build, no leak check for the window runs: Mesa's software driver is
     // unloaded before the check at exit, which leaves what its globals held unreachable and
     // its allocation stacks without a library name for a suppression to match. The headless
     // runs keep the leak check for the program's own code.
     const char* asanOptions = std::getenv("ASAN_OPTIONS");
-    spec.environment.emplace_back(
+    request.environment.emplace_back(
         "ASAN_OPTIONS", std::string(asanOptions ? asanOptions : "") + ":detect_leaks=0");
-    spec.workingDirectory = work_.path();
-    spec.standardOutput = work_ / "stdout.txt";
-    spec.standardError = work_ / "stderr.txt";
-    mosaiko_ = std::make_unique<support::ChildProcess>(spec);
+    request.workingDirectory = work_.path();
+    request.standardOutput = work_ / "stdout.txt";
+    request.standardError = work_ / "stderr.txt";
+    mosaiko_ = std::make_unique<support::ChildProcess>(request);
     ASSERT_TRUE(mosaiko_->started());
   }
 

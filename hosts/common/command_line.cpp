@@ -55,18 +55,18 @@ std::string usageText() {
          "  --fullscreen          start fullscreen\n"
          "  --build-time SECONDS  how long showing the mosaic being built takes (default 2;\n"
          "                        0 shows it at full speed)\n"
-         "  --machine SPEC        for testing: the PC to run on, comma-separated from\n"
+         "  --machine SETTINGS    for testing: the PC to run on, comma-separated from\n"
          "                        no-ems, ems-pages=N, cpu=86|186|286|386|486, joystick\n"
          "  --help                show this help and exit\n"
          "  --version             show the version and exit\n";
 }
 
-std::optional<pc::MachineConfig> parseMachineSpec(std::string_view spec) {
+std::optional<pc::MachineConfig> parseMachineSettings(std::string_view settings) {
   pc::MachineConfig config;
   std::size_t start = 0;
-  while (start <= spec.size()) {
-    const std::size_t comma = std::min(spec.find(',', start), spec.size());
-    const std::string_view item = spec.substr(start, comma - start);
+  while (start <= settings.size()) {
+    const std::size_t comma = std::min(settings.find(',', start), settings.size());
+    const std::string_view item = settings.substr(start, comma - start);
     start = comma + 1;
     const std::size_t equals = item.find('=');
     const std::string_view name = item.substr(0, equals);
@@ -133,10 +133,10 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
       if (!seconds) return usageError("--build-time needs a number of seconds from 0 to 86400, not '" + std::string(value) + "'");
       line.options.buildTimeSeconds = *seconds;
     } else if (option == "--machine") {
-      const std::optional<pc::MachineConfig> config = parseMachineSpec(value);
+      const std::optional<pc::MachineConfig> config = parseMachineSettings(value);
       if (!config) return usageError("not a test machine: '" + std::string(value) + "'");
       line.machine = *config;
-      line.options.machineSpec = std::string(value);
+      line.options.machineSettings = std::string(value);
     } else {
       return usageError("unknown option '" + std::string(arguments[i]) + "'");
     }

@@ -27,7 +27,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments);
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 // A test machine, "no-ems,ems-pages=N,cpu=N,joystick"; nothing if the text is not one.
-std::optional<pc::MachineConfig> parseMachineSpec(std::string_view spec);
+std::optional<pc::MachineConfig> parseMachineSettings(std::string_view settings);
 
 std::string usageText();
 

@@ -14,7 +14,7 @@ struct HostOptions {
   std::optional<std::filesystem::path> captureDir;
   bool fullscreen = false;
   double buildTimeSeconds = 2.0;
-  std::string machineSpec;  // test machines: "no-ems", "ems-pages=N", "cpu=286"
+  std::string machineSettings;  // test machines: "no-ems", "ems-pages=N", "cpu=286"
 };
 
 }  // namespace hosts

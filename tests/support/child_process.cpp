@@ -24,7 +24,7 @@ void redirect(int target, const std::optional<std::filesystem::path>& file, int 
 
 // In the child after fork: only async-signal-safe work until exec, apart from the
 // environment, which this single-threaded child owns.
-[[noreturn]] void become(const ChildSpec& spec, std::vector<char*>& argv, int outFd) {
+[[noreturn]] void become(const ChildRequest& request, std::vector<char*>& argv, int outFd) {
   setpgid(0, 0);  // so that a signal meant for the test's group does not reach it
   const int in = open("/dev/null", O_RDONLY);
   if (in < 0 || dup2(in, STDIN_FILENO) < 0) _exit(126);
@@ -32,30 +32,30 @@ void redirect(int target, const std::optional<std::filesystem::path>& file, int 
   if (outFd >= 0) {
     if (dup2(outFd, STDOUT_FILENO) < 0) _exit(126);
   } else {
-    redirect(STDOUT_FILENO, spec.standardOutput, O_WRONLY);
+    redirect(STDOUT_FILENO, request.standardOutput, O_WRONLY);
   }
-  redirect(STDERR_FILENO, spec.standardError, O_WRONLY);
-  if (spec.inheritedFd >= 0) fcntl(spec.inheritedFd, F_SETFD, 0);
-  for (const auto& [name, value] : spec.environment) {
+  redirect(STDERR_FILENO, request.standardError, O_WRONLY);
+  if (request.inheritedFd >= 0) fcntl(request.inheritedFd, F_SETFD, 0);
+  for (const auto& [name, value] : request.environment) {
     if (value) {
       setenv(name.c_str(), value->c_str(), 1);
     } else {
       unsetenv(name.c_str());
     }
   }
-  if (spec.workingDirectory && chdir(spec.workingDirectory->c_str()) != 0) _exit(126);
-  execvp(spec.program.c_str(), argv.data());
+  if (request.workingDirectory && chdir(request.workingDirectory->c_str()) != 0) _exit(126);
+  execvp(request.program.c_str(), argv.data());
   _exit(127);
 }
 
-pid_t spawn(const ChildSpec& spec, int outFd) {
-  std::vector<std::string> words = {spec.program};
-  words.insert(words.end(), spec.arguments.begin(), spec.arguments.end());
+pid_t spawn(const ChildRequest& request, int outFd) {
+  std::vector<std::string> words = {request.program};
+  words.insert(words.end(), request.arguments.begin(), request.arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   const pid_t pid = fork();
-  if (pid == 0) become(spec, argv, outFd);
+  if (pid == 0) become(request, argv, outFd);
   return pid;
 }
 
@@ -68,7 +68,7 @@ ChildEnd endOf(int status) {
 
 }  // namespace
 
-ChildProcess::ChildProcess(const ChildSpec& spec) { pid_ = spawn(spec, -1); }
+ChildProcess::ChildProcess(const ChildRequest& request) { pid_ = spawn(request, -1); }
 
 ChildProcess::~ChildProcess() {
   if (pid_ > 0 && running()) {
@@ -117,11 +117,11 @@ ToolResult runTool(const std::string& program, const std::vector<std::string>& a
   ToolResult result;
   int fds[2] = {-1, -1};
   if (pipe2(fds, O_CLOEXEC) != 0) return result;
-  ChildSpec spec;
-  spec.program = program;
-  spec.arguments = arguments;
-  spec.environment = environment;
-  const pid_t pid = spawn(spec, fds[1]);
+  ChildRequest request;
+  request.program = program;
+  request.arguments = arguments;
+  request.environment = environment;
+  const pid_t pid = spawn(request, fds[1]);
   close(fds[1]);
   if (pid < 0) {
     close(fds[0]);

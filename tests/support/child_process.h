@@ -24,7 +24,7 @@ namespace support {
 // Changes to a child's environment: a value sets the variable, nothing unsets it.
 using EnvironmentChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
-struct ChildSpec {
+struct ChildRequest {
   std::string program;                 // a path, or a name looked up on PATH
   std::vector<std::string> arguments;  // after the program name
   EnvironmentChanges environment;
@@ -41,7 +41,7 @@ struct ChildEnd {
 
 class ChildProcess {
  public:
-  explicit ChildProcess(const ChildSpec& spec);
+  explicit ChildProcess(const ChildRequest& request);
   ~ChildProcess();  // kills and reaps the child if it still runs
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

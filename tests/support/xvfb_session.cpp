@@ -16,12 +16,12 @@ XvfbSession::XvfbSession(std::chrono::milliseconds startLimit) {
     problem_ = std::string("pipe2: ") + std::strerror(errno);
     return;
   }
-  ChildSpec spec;
-  spec.program = "Xvfb";
-  spec.arguments = {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+  ChildRequest request;
+  request.program = "Xvfb";
+  request.arguments = {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
                     "-nolisten", "tcp"};
-  spec.inheritedFd = fds[1];
-  server_ = std::make_unique<ChildProcess>(spec);
+  request.inheritedFd = fds[1];
+  server_ = std::make_unique<ChildProcess>(request);
   close(fds[1]);
   if (!server_->started()) {
     close(fds[0]);
