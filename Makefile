@@ -35,12 +35,11 @@ test-sanitized:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Each fuzzer runs FUZZ_SECONDS (12 by default); `make fuzz FUZZ_SECONDS=600` for longer.
 fuzz:
-	@if [ -f cmake/fuzz.cmake ]; then \
-	  cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DMOSAIKO_FUZZ=ON -DMOSAIKO_BENCH=OFF && \
-	  cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers && \
-	  scripts/run-fuzzers.sh $(FUZZ_BUILD) $${FUZZ_SECONDS:-12}; \
-	fi
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DMOSAIKO_FUZZ=ON -DMOSAIKO_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	scripts/run-fuzzers.sh $(FUZZ_BUILD) $${FUZZ_SECONDS:-12}
 
 bench: build
 	$(BUILD)/mosaiko_bench

@@ -10,7 +10,9 @@ packages=(
   imagemagick
 )
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xauth xdotool clang libclang-rt-14-dev chafa tmux)
+  # The window tests run Xvfb, type with xdotool and close the window through Xlib; the
+  # terminal tests run tmux; the fuzzers need clang's libFuzzer.
+  packages+=(xvfb xdotool libx11-dev tmux clang libclang-rt-14-dev)
 fi
 
 missing=()

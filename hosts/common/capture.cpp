@@ -47,12 +47,12 @@ bool commit(const std::filesystem::path& temporary, const std::filesystem::path&
   return !error;
 }
 
-// What a PNG holds: RGB triples, or palette indices with their palette.
+// Every screen the PC shows is palette indices: a PNG holds them with the palette.
 struct PngPixels {
   int width = 0;
   int height = 0;
-  const std::uint8_t* bytes = nullptr;  // row by row
-  const pc::Palette* palette = nullptr;  // set for indexed pixels
+  const std::uint8_t* bytes = nullptr;  // row by row, one index a pixel
+  const pc::Palette* palette = nullptr;
 };
 
 // Captures are written at every key wait, so they are made for speed: no filtering and the
@@ -68,21 +68,17 @@ bool encodePng(std::FILE* file, const PngPixels& pixels) {
   png_init_io(png, file);
   png_set_compression_level(png, 1);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  const bool indexed = pixels.palette != nullptr;
   png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width),
-               static_cast<png_uint_32>(pixels.height), 8,
-               indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+               static_cast<png_uint_32>(pixels.height), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
   png_color colours[256];
-  if (indexed) {
-    for (std::size_t i = 0; i < 256; ++i) {
-      const pc::Rgb c = (*pixels.palette)[i];
-      colours[i] = {c.r, c.g, c.b};
-    }
-    png_set_PLTE(png, info, colours, 256);
+  for (std::size_t i = 0; i < 256; ++i) {
+    const pc::Rgb c = (*pixels.palette)[i];
+    colours[i] = {c.r, c.g, c.b};
   }
+  png_set_PLTE(png, info, colours, 256);
   png_write_info(png, info);
-  const std::size_t rowBytes = static_cast<std::size_t>(pixels.width) * (indexed ? 1 : 3);
+  const auto rowBytes = static_cast<std::size_t>(pixels.width);
   for (int y = 0; y < pixels.height; ++y) {
     png_write_row(png, pixels.bytes + static_cast<std::size_t>(y) * rowBytes);
   }
@@ -144,8 +140,8 @@ void Capture::snapshot(const pc::Machine& machine) {
     ok = writePng(png, {mode13hWidth, mode13hHeight, machine.screen(), &machine.palette()});
   } else {
     const pc::TextGrid& grid = machine.text();
-    const TextScreenImage image = renderTextScreen(grid, machine.palette());
-    ok = writePng(png, {image.width, image.height, image.rgb.data(), nullptr}) &&
+    const TextScreenImage image = renderTextScreen(grid);
+    ok = writePng(png, {image.width, image.height, image.pixels.data(), &machine.palette()}) &&
          writeText(dir_ / numbered(next_, "txt"), gridText(grid));
   }
   if (!ok) {

@@ -4,32 +4,26 @@
 
 namespace hosts {
 
-TextScreenImage renderTextScreen(const pc::TextGrid& grid, const pc::Palette& palette) {
+TextScreenImage renderTextScreen(const pc::TextGrid& grid) {
   constexpr int cellWidth = TextScreenImage::cellWidth;
   constexpr int cellHeight = TextScreenImage::cellHeight;
   TextScreenImage image;
   image.width = grid.columns() * cellWidth;
   image.height = grid.rows() * cellHeight;
-  image.rgb.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3);
+  image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
 
   const auto& font = pc::consoleFont8x16();
-  const pc::Rgb ink = palette[15];
-  const pc::Rgb paper = palette[0];
+  std::uint8_t* out = image.pixels.data();
   for (int y = 0; y < image.height; ++y) {
     const int row = y / cellHeight;
     const int glyphRow = y % cellHeight;
-    for (int x = 0; x < image.width; ++x) {
-      const std::uint8_t code = grid.at(row, x / cellWidth);
+    for (int column = 0; column < grid.columns(); ++column) {
+      const std::uint8_t code = grid.at(row, column);
       const std::uint8_t bits = font[static_cast<std::size_t>(code * cellHeight + glyphRow)];
       // Bit 7 is the leftmost pixel of the glyph row.
-      const bool set = (bits >> (7 - x % cellWidth)) & 1u;
-      const pc::Rgb colour = set ? ink : paper;
-      const std::size_t at =
-          (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-           static_cast<std::size_t>(x)) * 3;
-      image.rgb[at] = colour.r;
-      image.rgb[at + 1] = colour.g;
-      image.rgb[at + 2] = colour.b;
+      for (int bit = 7; bit >= 0; --bit) {
+        *out++ = (bits >> bit) & 1u ? TextScreenImage::ink : TextScreenImage::paper;
+      }
     }
   }
   return image;

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "pc/palette.h"
 #include "pc/text_grid.h"
 
 namespace hosts {
@@ -13,11 +12,13 @@ namespace hosts {
 struct TextScreenImage {
   static constexpr int cellWidth = 8;
   static constexpr int cellHeight = 16;
+  static constexpr std::uint8_t ink = 15;
+  static constexpr std::uint8_t paper = 0;
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> rgb;  // row by row, three bytes a pixel
+  std::vector<std::uint8_t> pixels;  // row by row, one palette index a pixel
 };
 
-TextScreenImage renderTextScreen(const pc::TextGrid& grid, const pc::Palette& palette);
+TextScreenImage renderTextScreen(const pc::TextGrid& grid);
 
 }  // namespace hosts

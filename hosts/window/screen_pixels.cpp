@@ -47,11 +47,10 @@ void paintCursor(const pc::TextGrid& grid, std::uint32_t colour, ScreenPixels& p
 
 void paintText(const pc::Machine& machine, ScreenPixels& pixels) {
   const pc::TextGrid& grid = machine.text();
-  const TextScreenImage image = renderTextScreen(grid, machine.palette());
+  const TextScreenImage image = renderTextScreen(grid);
   resize(pixels, image.width, image.height);
-  for (std::size_t i = 0; i < pixels.argb.size(); ++i) {
-    pixels.argb[i] = argbOf(image.rgb[3 * i], image.rgb[3 * i + 1], image.rgb[3 * i + 2]);
-  }
+  const pc::Palette& palette = machine.palette();
+  for (std::size_t i = 0; i < pixels.argb.size(); ++i) pixels.argb[i] = argbOf(palette[image.pixels[i]]);
   // The hardware cursor takes the text colour, which is colour 15 on these screens.
   paintCursor(grid, argbOf(machine.palette()[15]), pixels);
 }
