@@ -103,6 +103,8 @@ Keystroke Machine::readKey() {
 }
 
 void Machine::waitForPress() {
+  // Presses the host has seen but not yet passed on came before the wait.
+  host_->pump();
   checkPower();
   const std::uint64_t before = presses_;
   host_->keyWaitBegins();
@@ -113,6 +115,12 @@ Keystroke Machine::waitForKeystroke() {
   checkPower();
   host_->keyWaitBegins();
   return readKey();
+}
+
+void Machine::flushKeys() {
+  // Keys the host holds but has not passed on yet were typed ahead too.
+  host_->pump();
+  keys_.clear();
 }
 
 void Machine::interrupt() {

@@ -75,7 +75,7 @@ class Machine {
   KeyQueue& keys() { return keys_; }
   // Program side.
   Keystroke readKey();          // the next keystroke, sleeping until there is one
-  void flushKeys() { keys_.clear(); }
+  void flushKeys();
   void waitForPress();          // until a key is pressed after now; reads nothing
   Keystroke waitForKeystroke(); // a key wait that takes the key (shown to the host as one)
   // While line input is on, an interrupt (SIGINT) arrives as Ctrl+C instead of ending the run.

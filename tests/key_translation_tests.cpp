@@ -107,6 +107,15 @@ TEST(TypedText, maps_each_character_to_code_page_437_with_the_key_s_scan_code) {
   EXPECT_EQ(typed.refused, 0);
 }
 
+TEST(TypedText, types_glyphs_below_code_32_without_a_scan_code) {
+  // Shift+3 on a German layout types §, code 21: with the key's scan code it would read as
+  // the control key Ctrl+U and be dropped.
+  const hosts::TypedText typed = hosts::translateText("\xC2\xA7\xC2\xB6", 0x04);  // "§¶"
+  ASSERT_EQ(typed.keystrokes.size(), 2u);
+  EXPECT_EQ(typed.keystrokes[0], (pc::Keystroke{21, 0}));
+  EXPECT_EQ(typed.keystrokes[1], (pc::Keystroke{20, 0}));
+}
+
 TEST(TypedText, refuses_characters_that_code_page_437_lacks) {
   const hosts::TypedText typed = hosts::translateText("\xE2\x82\xAC" "b", 0);  // "€b"
   ASSERT_EQ(typed.keystrokes.size(), 1u);

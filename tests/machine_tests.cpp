@@ -14,6 +14,8 @@ namespace {
 class ScriptedHost final : public pc::QuietHost {
  public:
   std::deque<std::function<void()>> script;
+  // Presses the host holds but has not passed on; they go to the PC when it is pumped.
+  int heldPresses = 0;
   std::vector<pc::VideoMode> modesSeen;
   int keyWaits = 0;
   int changes = 0;
@@ -23,6 +25,7 @@ class ScriptedHost final : public pc::QuietHost {
     return console || mode == pc::VideoMode::startupText;
   }
   void waitForInput() override {
+    pump();
     if (script.empty()) {
       pc::machine().requestPowerOff();
       return;
@@ -31,9 +34,16 @@ class ScriptedHost final : public pc::QuietHost {
     script.pop_front();
     next();
   }
+  void pump() override {
+    for (; heldPresses > 0; --heldPresses) pc::machine().keyPressed(pc::Keystroke{'h', 0x23});
+  }
   void displayChanged() override { ++changes; }
   void modeChanging(pc::VideoMode, pc::VideoMode to) override { modesSeen.push_back(to); }
-  void keyWaitBegins() override { ++keyWaits; }
+  // Like a window host, it hands on what it holds whenever it gets time.
+  void keyWaitBegins() override {
+    ++keyWaits;
+    pump();
+  }
 };
 
 class MachineTest : public ::testing::Test {
@@ -57,6 +67,21 @@ TEST_F(MachineTest, ends_a_key_wait_only_on_a_press_after_it_began) {
   EXPECT_EQ(host.keyWaits, 1);
   // Nothing was read: the early key is still queued.
   EXPECT_EQ(pc.keys().size(), 1);
+}
+
+TEST_F(MachineTest, counts_presses_the_host_still_held_as_before_the_wait) {
+  host.heldPresses = 2;
+  host.script.push_back([] { press(pc::Keystroke{'x', 0x2D}); });
+  pc::machine().waitForPress();
+  EXPECT_TRUE(host.script.empty()) << "a press from before the wait ended it";
+}
+
+TEST_F(MachineTest, discards_keys_the_host_still_held_when_flushing) {
+  press(pc::Keystroke{'a', 0x1E});
+  host.heldPresses = 1;
+  pc::machine().flushKeys();
+  host.script.push_back([] { press(pc::Keystroke{'x', 0x2D}); });
+  EXPECT_EQ(pc::machine().readKey().character, 'x');
 }
 
 TEST_F(MachineTest, leaves_the_key_that_ended_a_wait_in_the_queue) {

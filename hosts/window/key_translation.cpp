@@ -99,7 +99,9 @@ TypedText translateText(std::string_view utf8, std::uint8_t scan) {
     const std::optional<char32_t> character = pc::decodeUtf8(utf8);
     if (!character) continue;  // a malformed byte is dropped, not typed
     if (const std::optional<std::uint8_t> code = pc::unicodeToCp437(*character)) {
-      typed.keystrokes.push_back(pc::Keystroke{*code, scan});
+      // A typed glyph with a code below 32 (such as § or ¶) must not look like the control
+      // key of that code, which comes with a scan code: typed text has none then.
+      typed.keystrokes.push_back(pc::Keystroke{*code, *code < 32 ? std::uint8_t{0} : scan});
     } else {
       ++typed.refused;
     }
