@@ -107,7 +107,9 @@ TEST(Utf8, encodes_characters_of_every_length) {
     for (const Utf8Case& c : utf8Cases) {
         std::string out = "x";
         pc::appendUtf8(out, c.character);
-        EXPECT_EQ(out, "x" + std::string(c.utf8)) << std::hex << static_cast<unsigned>(c.character);
+        std::string expected = "x";
+        expected += c.utf8;
+        EXPECT_EQ(out, expected) << std::hex << static_cast<unsigned>(c.character);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx/gfx.h"
@@ -55,7 +56,13 @@ class Bitmap {
         index;
   }
   void truncate(std::size_t length) { bytes_.resize(length); }
-  void append(std::size_t count, std::uint8_t value) { bytes_.insert(bytes_.end(), count, value); }
+  void append(std::size_t count, std::uint8_t value) {
+    // A fresh vector rather than a grown one: GCC 12 at -O3 misreads the growth as a copy
+    // out of bounds.
+    std::vector<std::uint8_t> longer(bytes_.size() + count, value);
+    for (std::size_t i = 0; i < bytes_.size(); ++i) longer[i] = bytes_[i];
+    bytes_ = std::move(longer);
+  }
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
  private:
