@@ -97,9 +97,10 @@ struct Model {
   std::size_t longest = 0;  // the longest the reply has been: how far the grid scrolled
   int beeps = 0;
 
-  void type(const std::string& characters) {
-    const std::size_t replaced =
-        inserting ? 0 : std::min(characters.size(), text.size() - cursor);
+  void type(const std::string& characters) { put(characters, inserting); }
+
+  void put(const std::string& characters, bool insert) {
+    const std::size_t replaced = insert ? 0 : std::min(characters.size(), text.size() - cursor);
     if (text.size() - replaced + characters.size() > program::maxReplyLength) {
       ++beeps;
       return;
@@ -117,7 +118,7 @@ struct Model {
     } else if (key == deleteKey) {
       if (cursor < text.size()) text.erase(cursor, 1);
     } else if (key == tabKey) {
-      type(std::string(8 - cursor % 8, ' '));
+      put(std::string(8 - cursor % 8, ' '), true);  // Tab always inserts
     } else if (key == escapeKey) {
       text.clear();
       cursor = 0;

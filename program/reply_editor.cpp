@@ -109,11 +109,11 @@ class ReplyEditor {
     switch (key) {
       case EditKey::character:
         changedFrom = cursor_;
-        if (!write(std::string(1, static_cast<char>(character)))) return;
+        if (!write(std::string(1, static_cast<char>(character)), inserting_)) return;
         break;
       case EditKey::tab:
         changedFrom = cursor_;
-        if (!write(std::string(tabStop - cursor_ % tabStop, ' '))) return;
+        if (!write(std::string(tabStop - cursor_ % tabStop, ' '), true)) return;
         break;
       case EditKey::backspace:
         if (cursor_ == 0) return;
@@ -158,11 +158,10 @@ class ReplyEditor {
     pc::machine().screenChanged();
   }
 
-  // Types the characters at the cursor, or beeps and changes nothing if the reply would
-  // grow too long.
-  bool write(const std::string& characters) {
-    const std::size_t replaced =
-        inserting_ ? 0 : std::min(characters.size(), text_.size() - cursor_);
+  // Puts the characters in at the cursor, inserted or over what is there, or beeps and
+  // changes nothing if the reply would grow too long.
+  bool write(const std::string& characters, bool insert) {
+    const std::size_t replaced = insert ? 0 : std::min(characters.size(), text_.size() - cursor_);
     if (text_.size() - replaced + characters.size() > maxReplyLength) {
       pc::machine().beep();
       return false;

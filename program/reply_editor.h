@@ -28,8 +28,8 @@ struct EditedReply {
 //   Left, Right    move within the reply; Home, End to its start and its end
 //   Insert         switches between overwriting (the start, underline cursor) and inserting
 //                  (block cursor); overwriting at the end of the reply appends
-//   Tab            blanks up to the next multiple of 8 characters from the reply's start,
-//                  written as if typed (inserted or overwriting)
+//   Tab            inserts blanks up to the next multiple of 8 characters from the
+//                  reply's start, in either mode
 //   Escape         clears the reply
 //   Enter          ends the reply; Ctrl+C ends it too and discards the keys typed ahead
 // Any other key is ignored. A key that would make the reply longer than maxReplyLength

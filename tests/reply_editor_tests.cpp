@@ -163,7 +163,7 @@ std::vector<EditCase> editCases() {
        "abc     x"},
       {"Tab at a multiple of 8 goes a full stop on", typed("abcdefgh") + tab + typed("x"),
        "abcdefgh" + eight + "x"},
-      {"Tab overwrites when overwriting", typed("abcdefghij") + home + tab, eight + "ij"},
+      {"Tab inserts when overwriting too", typed("abcdefghij") + home + tab, eight + "abcdefghij"},
       {"Tab inserts when inserting", insert + typed("ab") + home + tab, eight + "ab"},
       {"Tab counts from the cursor's place in the reply",
        insert + typed("abcdefghij") + home + right + right + tab, "ab      cdefghij"},
