@@ -1,7 +1,7 @@
 #pragma once
 // SIGINT and SIGTERM for the hosts that have no window system to turn them into events.
-// The handlers only note the signal and wake a pipe, so that a host sleeping in poll() on
-// its input also wakes, with no race between checking the notes and going to sleep.
+
+#include "hosts/common/signal_notes.h"
 
 namespace hosts {
 
@@ -9,21 +9,18 @@ enum class StopSignal { none, interrupt, terminate };
 
 class StopSignals {
  public:
-  // Installs the handlers; the ones found before come back when this is destroyed. Only one
-  // may exist at a time, as signal handlers are per process.
+  // Installs the handlers; the ones found before come back when this is destroyed.
   StopSignals();
-  ~StopSignals();
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
 
   // Readable while a signal is pending; poll() it beside the input.
-  int wakeFd() const;
-  // Empties the pipe; call it when poll() found the pipe readable, since a signal taken
-  // just before its handler wrote the pipe leaves a byte behind.
-  void drainWake();
+  int wakeFd() const { return notes_.wakeFd(); }
+  void drainWake() { notes_.drainWake(); }
   // The most urgent signal that arrived since the last call (terminate before interrupt),
-  // and forgets them.
+  // and forgets them. Costs no system call while nothing came: the walk asks at every block.
   StopSignal take();
+
+ private:
+  SignalNotes notes_;
 };
 
 }  // namespace hosts

@@ -1,8 +1,9 @@
 #pragma once
 // The signals that concern a terminal beyond SIGINT and SIGTERM (which StopSignals takes):
 // SIGHUP (the terminal hung up: end the run), SIGWINCH (it was resized: draw again) and
-// SIGCONT (the process was stopped and continued: set the terminal up again). The handlers
-// note the signal and wake a pipe, which the host polls beside its input.
+// SIGCONT (the process was stopped and continued: set the terminal up again).
+
+#include "hosts/common/signal_notes.h"
 
 namespace hosts {
 
@@ -14,15 +15,15 @@ struct TerminalEvents {
 
 class TerminalSignals {
  public:
-  // Only one may exist at a time; the handlers found before come back when it goes.
+  // The handlers found before come back when this goes.
   TerminalSignals();
-  ~TerminalSignals();
-  TerminalSignals(const TerminalSignals&) = delete;
-  TerminalSignals& operator=(const TerminalSignals&) = delete;
 
-  int wakeFd() const;
-  // What arrived since the last call, and forgets it.
+  int wakeFd() const { return notes_.wakeFd(); }
+  // What arrived since the last call, and forgets it; no system call while nothing came.
   TerminalEvents take();
+
+ private:
+  SignalNotes notes_;
 };
 
 }  // namespace hosts

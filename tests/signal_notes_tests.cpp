@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+
+#include "hosts/common/signal_notes.h"
+#include "hosts/common/stop_signals.h"
+
+namespace {
+
+bool wakeReadable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
+}
+
+TEST(SignalNotes, note_a_signal_wake_the_pipe_and_forget_it_once_taken) {
+  hosts::SignalNotes notes({{SIGUSR1, false}, {SIGUSR2, true}});
+  EXPECT_FALSE(notes.anyNoted());
+  raise(SIGUSR2);
+  EXPECT_TRUE(notes.anyNoted());
+  EXPECT_TRUE(wakeReadable(notes.wakeFd()));
+  EXPECT_FALSE(notes.take(SIGUSR1));
+  EXPECT_TRUE(notes.take(SIGUSR2));
+  EXPECT_FALSE(notes.take(SIGUSR2));
+  EXPECT_FALSE(notes.anyNoted());
+  EXPECT_FALSE(wakeReadable(notes.wakeFd())) << "the pipe was left readable with nothing noted";
+}
+
+TEST(SignalNotes, give_the_handlers_found_before_back) {
+  struct sigaction before {};
+  sigaction(SIGUSR1, nullptr, &before);
+  { hosts::SignalNotes notes({{SIGUSR1, false}}); }
+  struct sigaction after {};
+  sigaction(SIGUSR1, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+TEST(StopSignals, puts_terminate_before_interrupt) {
+  hosts::StopSignals signals;
+  EXPECT_EQ(signals.take(), hosts::StopSignal::none);
+  raise(SIGINT);
+  raise(SIGTERM);
+  EXPECT_EQ(signals.take(), hosts::StopSignal::terminate);
+  EXPECT_EQ(signals.take(), hosts::StopSignal::none) << "both were forgotten together";
+}
+
+}  // namespace
