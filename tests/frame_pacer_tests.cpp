@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -9,13 +11,7 @@
 
 namespace {
 
-// Names each case of a table after its `name`.
-struct {
-  template <typename Case>
-  std::string operator()(const testing::TestParamInfo<Case>& param) const {
-    return param.param.name;
-  }
-} nameOfCase;
+using support::nameOfCase;
 
 using hosts::FramePacer;
 using Clock = FramePacer::Clock;

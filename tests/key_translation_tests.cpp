@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 namespace {
 
-// Names each case of a table after its `name`.
-struct {
-  template <typename Case>
-  std::string operator()(const testing::TestParamInfo<Case>& param) const {
-    return param.param.name;
-  }
-} nameOfCase;
+using support::nameOfCase;
 
 using hosts::KeyDownKind;
 
