@@ -28,11 +28,7 @@ namespace {
     endStep(gfxErrorText());
   }
   gfxInitVga();
-  // The tables live in the program's state with every entry 0 from the start.
-  s.coverage.fill(0.0F);
-  s.atlasX.fill(0);
-  s.atlasY.fill(0);
-  s.tablesCreated = true;
+  // The tables live in the program's state, created with every entry 0 when the run began.
 
   buildAtlas();
   gfxCopyLayer(atlasLayer, gfxScreenLayer);

@@ -20,7 +20,6 @@ struct State {
   std::string fileName;  // code page 437 bytes, as typed and completed
   std::int16_t quality = 0;
   bool consoleSet = false;  // the display was switched to the console
-  bool tablesCreated = false;
   std::array<float, 256> coverage{};
   std::array<std::int16_t, 256> atlasX{};
   std::array<std::int16_t, 256> atlasY{};

@@ -7,7 +7,7 @@
 
 namespace hosts {
 
-enum class HostKind { automatic, window, headless, terminal };
+enum class HostKind { automatic, headless, terminal };
 
 struct HostOptions {
   HostKind kind = HostKind::automatic;
