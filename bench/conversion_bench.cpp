@@ -39,8 +39,7 @@ void convert(benchmark::State& state) {
     program::loadPicture();
     try {
       program::renderArt();
-    } catch (const program::EndOfRun&) {
-    }
+    } catch (const program::EndOfRun&) {}
   }
   pc::machine().attach(nullptr);
   state.counters["blocks"] = program::blockCount(quality);

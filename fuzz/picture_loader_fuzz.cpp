@@ -166,8 +166,7 @@ void checkRefused() {
   require(!gfxIsInitialised(), "the kit is still started after a refused picture file");
   require(host.startupText == "File does not exist\n",
           "a refused picture file did not end with \"File does not exist\"");
-  require(pc::machine().mode() == pc::VideoMode::startupText,
-          "the display is not back in the start-up mode");
+  require(pc::machine().mode() == pc::VideoMode::startupText, "the display is not back in the start-up mode");
   require(!program::state().pictureFile.isOpen(), "the refused picture file stays open");
 }
 
@@ -181,9 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool ended = false;
   try {
     program::loadPicture();
-  } catch (const program::EndOfRun&) {
-    ended = true;
-  } catch (const pc::PowerOff&) {
+  } catch (const program::EndOfRun&) { ended = true; } catch (const pc::PowerOff&) {
     fail("loading waited for input");
   }
   require(host.inputWaits == 0, "loading waited for input");

@@ -43,8 +43,8 @@ constexpr Keystroke deleteKey{0, pc::scan::del};
 
 // Editing keys, the frequent ones twice.
 constexpr Keystroke editingKeys[16] = {
-    backspaceKey, tabKey,     leftKey,  rightKey, homeKey,   endKey,  insertKey, deleteKey,
-    escapeKey,    backspaceKey, leftKey, insertKey, deleteKey, rightKey, homeKey, tabKey,
+    backspaceKey, tabKey,       leftKey, rightKey,  homeKey,   endKey,   insertKey, deleteKey,
+    escapeKey,    backspaceKey, leftKey, insertKey, deleteKey, rightKey, homeKey,   tabKey,
 };
 // Keys that a reply has no use for: Up, Down, F1, Ctrl+A, Ctrl+Z, a bare Alt-less scan.
 constexpr Keystroke unusedKeys[6] = {
@@ -183,8 +183,7 @@ void FuzzKeyboard::waitForInput() {
   const Position at = cellOf(model.cursor, scrolledFor(model.longest));
   require(grid.cursorRow() == at.row && grid.cursorColumn() == at.column,
           "the cursor does not stand at its place in the reply");
-  require(grid.cursorShape() ==
-              (model.inserting ? pc::CursorShape::block : pc::CursorShape::underline),
+  require(grid.cursorShape() == (model.inserting ? pc::CursorShape::block : pc::CursorShape::underline),
           "the cursor shape does not show the insert mode");
   require(beeps == model.beeps, "a refused key did not beep once, or an accepted one beeped");
 
@@ -270,8 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<program::EditedReply> reply;
   try {
     reply = program::editReply();
-  } catch (const pc::PowerOff&) {
-  }
+  } catch (const pc::PowerOff&) {}
   const Model& model = keyboard.model;
   require(grid.cursorShape() == pc::CursorShape::underline,
           "the cursor shape was not restored after the reply");

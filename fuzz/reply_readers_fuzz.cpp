@@ -79,8 +79,8 @@ void checkTextItem(std::string_view reply) {
   if (!got.usable) return;
   // The spaces at the end of an unquoted item go; the reader drops tabs there too, so
   // either reading is let through.
-  require(got.text == expected.text || got.text == expected.textWithoutTrailingTabs,
-          "text item: wrong text", reply);
+  require(got.text == expected.text || got.text == expected.textWithoutTrailingTabs, "text item: wrong text",
+          reply);
 }
 
 // --- Number items --------------------------------------------------------------------------
@@ -159,8 +159,7 @@ std::optional<ExpectedNumber> expectedDecimal(std::string_view reply, std::size_
 
   bool exponentWritten = false;
   long long exponent = 0;
-  if (p < reply.size() &&
-      (reply[p] == 'E' || reply[p] == 'e' || reply[p] == 'D' || reply[p] == 'd')) {
+  if (p < reply.size() && (reply[p] == 'E' || reply[p] == 'e' || reply[p] == 'D' || reply[p] == 'd')) {
     std::size_t q = skipBlanks(reply, p + 1);
     bool negativeExponent = false;
     if (q < reply.size() && (reply[q] == '+' || reply[q] == '-')) {
@@ -257,10 +256,14 @@ bool inNumberAlphabet(char c) {
   if (isDigit(c) || isBlank(c) || isTypeMark(c)) return true;
   if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) return true;
   switch (c) {
-    case '+': case '-': case '.': case 'H': case 'h': case 'O': case 'o':
-      return true;
-    default:
-      return false;
+    case '+':
+    case '-':
+    case '.':
+    case 'H':
+    case 'h':
+    case 'O':
+    case 'o': return true;
+    default: return false;
   }
 }
 

@@ -25,8 +25,8 @@ std::int16_t gfxInit(int layers, int sounds, int bufferKb) {
   if (!pc.ems().driverPresent()) return fail(2, "No EMM driver detected");
 
   const int bufferPages = bufferKb > 0 ? (bufferKb + 15) / 16 : 0;
-  const long needed = static_cast<long>(pagesPerLayer) * (std::max(layers, 0) + std::max(sounds, 0)) +
-                      bufferPages;
+  const long needed =
+      static_cast<long>(pagesPerLayer) * (std::max(layers, 0) + std::max(sounds, 0)) + bufferPages;
   if (needed > pc.ems().freePages()) return fail(3, "Not enough free EMS memory");
 
   gfx::KitState& k = kit();

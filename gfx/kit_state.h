@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "gfx/dirty_rows.h"
-#include "pc/ems.h"
 #include "gfx/gfx.h"
+#include "pc/ems.h"
 #include "pc/machine.h"
 
 namespace gfx {
@@ -27,7 +27,7 @@ struct KitState {
   std::vector<OffscreenLayer> layers;  // layer n is layers[n - 1]
   std::vector<pc::Ems::Handle> soundHandles;
   std::array<std::uint8_t, 256 * 8> font{};  // blank until the kit starts
-  std::optional<pc::MouseState> mouse;        // the last state the handler recorded
+  std::optional<pc::MouseState> mouse;       // the last state the handler recorded
   bool joystickPresent = false;
   // The off-screen layer whose image the screen holds unchanged, if any.
   int screenMirrors = -1;

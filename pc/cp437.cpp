@@ -55,96 +55,86 @@ constexpr bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80
 char32_t cp437ToUnicode(std::uint8_t code) { return cp437Table[code]; }
 
 std::optional<std::uint8_t> unicodeToCp437(char32_t character) {
-    if (character >= 0x20 && character <= 0x7E) {
-        return static_cast<std::uint8_t>(character);
-    }
-    // Characters arrive one key at a time, so a scan of 256 entries costs nothing.
-    for (std::size_t code = 0; code < cp437Table.size(); ++code) {
-        if (cp437Table[code] == character) {
-            return static_cast<std::uint8_t>(code);
-        }
-    }
-    return std::nullopt;
+  if (character >= 0x20 && character <= 0x7E) { return static_cast<std::uint8_t>(character); }
+  // Characters arrive one key at a time, so a scan of 256 entries costs nothing.
+  for (std::size_t code = 0; code < cp437Table.size(); ++code) {
+    if (cp437Table[code] == character) { return static_cast<std::uint8_t>(code); }
+  }
+  return std::nullopt;
 }
 
 std::string cp437ToUtf8(std::string_view cp437) {
-    std::string out;
-    out.reserve(cp437.size());
-    for (const char byte : cp437) {
-        appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(byte)));
-    }
-    return out;
+  std::string out;
+  out.reserve(cp437.size());
+  for (const char byte : cp437) { appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(byte))); }
+  return out;
 }
 
 void appendUtf8(std::string& out, char32_t character) {
-    // A surrogate or a value past U+10FFFF has no UTF-8 form; write U+FFFD instead.
-    if (isSurrogate(character) || character > lastCodePoint) {
-        character = replacementCharacter;
-    }
-    const auto byte = [&out](char32_t value) { out.push_back(static_cast<char>(value)); };
-    if (character < 0x80) {
-        byte(character);
-    } else if (character < 0x800) {
-        byte(0xC0 | (character >> 6));
-        byte(0x80 | (character & 0x3F));
-    } else if (character < 0x10000) {
-        byte(0xE0 | (character >> 12));
-        byte(0x80 | ((character >> 6) & 0x3F));
-        byte(0x80 | (character & 0x3F));
-    } else {
-        byte(0xF0 | (character >> 18));
-        byte(0x80 | ((character >> 12) & 0x3F));
-        byte(0x80 | ((character >> 6) & 0x3F));
-        byte(0x80 | (character & 0x3F));
-    }
+  // A surrogate or a value past U+10FFFF has no UTF-8 form; write U+FFFD instead.
+  if (isSurrogate(character) || character > lastCodePoint) { character = replacementCharacter; }
+  const auto byte = [&out](char32_t value) { out.push_back(static_cast<char>(value)); };
+  if (character < 0x80) {
+    byte(character);
+  } else if (character < 0x800) {
+    byte(0xC0 | (character >> 6));
+    byte(0x80 | (character & 0x3F));
+  } else if (character < 0x10000) {
+    byte(0xE0 | (character >> 12));
+    byte(0x80 | ((character >> 6) & 0x3F));
+    byte(0x80 | (character & 0x3F));
+  } else {
+    byte(0xF0 | (character >> 18));
+    byte(0x80 | ((character >> 12) & 0x3F));
+    byte(0x80 | ((character >> 6) & 0x3F));
+    byte(0x80 | (character & 0x3F));
+  }
 }
 
 std::optional<char32_t> decodeUtf8(std::string_view& input) {
-    if (input.empty()) {
-        return std::nullopt;
+  if (input.empty()) { return std::nullopt; }
+  const auto lead = static_cast<unsigned char>(input.front());
+  std::size_t length = 0;
+  char32_t character = 0;
+  char32_t smallest = 0;
+  if (lead < 0x80) {
+    input.remove_prefix(1);
+    return static_cast<char32_t>(lead);
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    character = lead & 0x1Fu;
+    smallest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    character = lead & 0x0Fu;
+    smallest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    character = lead & 0x07u;
+    smallest = 0x10000;
+  } else {
+    input.remove_prefix(1);
+    return std::nullopt;
+  }
+  if (input.size() < length) {
+    input.remove_prefix(1);
+    return std::nullopt;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(input[i]);
+    if (!isContinuation(next)) {
+      input.remove_prefix(1);
+      return std::nullopt;
     }
-    const auto lead = static_cast<unsigned char>(input.front());
-    std::size_t length = 0;
-    char32_t character = 0;
-    char32_t smallest = 0;
-    if (lead < 0x80) {
-        input.remove_prefix(1);
-        return static_cast<char32_t>(lead);
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        character = lead & 0x1Fu;
-        smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        character = lead & 0x0Fu;
-        smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        character = lead & 0x07u;
-        smallest = 0x10000;
-    } else {
-        input.remove_prefix(1);
-        return std::nullopt;
-    }
-    if (input.size() < length) {
-        input.remove_prefix(1);
-        return std::nullopt;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(input[i]);
-        if (!isContinuation(next)) {
-            input.remove_prefix(1);
-            return std::nullopt;
-        }
-        character = (character << 6) | (next & 0x3Fu);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not characters.
-    if (character < smallest || isSurrogate(character) || character > lastCodePoint) {
-        input.remove_prefix(1);
-        return std::nullopt;
-    }
-    input.remove_prefix(length);
-    return character;
+    character = (character << 6) | (next & 0x3Fu);
+  }
+  // Overlong forms, surrogates and values past U+10FFFF are not characters.
+  if (character < smallest || isSurrogate(character) || character > lastCodePoint) {
+    input.remove_prefix(1);
+    return std::nullopt;
+  }
+  input.remove_prefix(length);
+  return character;
 }
 
 }  // namespace pc

@@ -28,33 +28,25 @@ std::string directoryOf(const std::string& name) {
 
 DosError dosErrorFromErrno(int error, const std::string& utf8Name) {
   switch (error) {
-    case 0:
-      return DosError::none;
+    case 0: return DosError::none;
     case ENOENT:
-      return directoryExists(directoryOf(utf8Name)) ? DosError::fileNotFound
-                                                     : DosError::pathNotFound;
-    case ENOTDIR:
-      return DosError::pathNotFound;
+      return directoryExists(directoryOf(utf8Name)) ? DosError::fileNotFound : DosError::pathNotFound;
+    case ENOTDIR: return DosError::pathNotFound;
     case ENAMETOOLONG:
     case EINVAL:
-    case EILSEQ:
-      return DosError::badFileName;
+    case EILSEQ: return DosError::badFileName;
     case EAGAIN:
 #if EWOULDBLOCK != EAGAIN
     case EWOULDBLOCK:
 #endif
     case ETXTBSY:
-    case EBUSY:
-      return DosError::permissionDenied;
-    default:
-      return DosError::accessError;
+    case EBUSY: return DosError::permissionDenied;
+    default: return DosError::accessError;
   }
 }
 
 DosFile::DosFile(DosFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      length_(other.length_),
-      utf8Name_(std::move(other.utf8Name_)) {}
+    : fd_(std::exchange(other.fd_, -1)), length_(other.length_), utf8Name_(std::move(other.utf8Name_)) {}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
@@ -93,9 +85,7 @@ DosError DosFile::open(std::string_view cp437Name) {
 
 DosError DosFile::seek(std::int64_t offset) {
   if (fd_ < 0) return DosError::accessError;
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
-    return dosErrorFromErrno(errno, utf8Name_);
-  }
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) { return dosErrorFromErrno(errno, utf8Name_); }
   return DosError::none;
 }
 

@@ -5,9 +5,7 @@
 namespace pc {
 
 Ems::Ems(bool driverPresent, int totalPages)
-    : driverPresent_(driverPresent),
-      totalPages_(driverPresent ? totalPages : 0),
-      freePages_(totalPages_) {}
+    : driverPresent_(driverPresent), totalPages_(driverPresent ? totalPages : 0), freePages_(totalPages_) {}
 
 std::optional<Ems::Handle> Ems::allocate(int pages) {
   if (!driverPresent_ || pages < 0 || pages > freePages_) return std::nullopt;
@@ -43,16 +41,13 @@ int Ems::handlesInUse() const {
   return n;
 }
 
-int Ems::pagesOf(Handle handle) const {
-  return owns(handle) ? pages_[static_cast<std::size_t>(handle)] : 0;
-}
+int Ems::pagesOf(Handle handle) const { return owns(handle) ? pages_[static_cast<std::size_t>(handle)] : 0; }
 
 std::uint8_t* Ems::memory(Handle handle, int logicalPage) {
   if (!owns(handle) || logicalPage < 0 || logicalPage >= pagesOf(handle)) {
     throw std::out_of_range("EMS page not allocated");
   }
-  return memory_[static_cast<std::size_t>(handle)].get() +
-         static_cast<std::size_t>(logicalPage) * pageBytes;
+  return memory_[static_cast<std::size_t>(handle)].get() + static_cast<std::size_t>(logicalPage) * pageBytes;
 }
 
 }  // namespace pc

@@ -41,17 +41,10 @@ bool Machine::setMode(VideoMode mode) {
   host_->modeChanging(mode_, mode);
   mode_ = mode;
   switch (mode) {
-    case VideoMode::console:
-      text_.resize(consoleColumns, consoleRows);
-      break;
-    case VideoMode::text3:
-      text_.resize(consoleColumns, text3Rows);
-      break;
-    case VideoMode::mode13h:
-      screen_.fill(0);
-      break;
-    case VideoMode::startupText:
-      break;
+    case VideoMode::console: text_.resize(consoleColumns, consoleRows); break;
+    case VideoMode::text3: text_.resize(consoleColumns, text3Rows); break;
+    case VideoMode::mode13h: screen_.fill(0); break;
+    case VideoMode::startupText: break;
   }
   text_.setCursorShape(CursorShape::underline);
   host_->modeChanged(mode);

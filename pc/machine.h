@@ -74,10 +74,10 @@ class Machine {
   std::uint64_t pressCount() const { return presses_; }
   KeyQueue& keys() { return keys_; }
   // Program side.
-  Keystroke readKey();          // the next keystroke, sleeping until there is one
+  Keystroke readKey();  // the next keystroke, sleeping until there is one
   void flushKeys();
-  void waitForPress();          // until a key is pressed after now; reads nothing
-  Keystroke waitForKeystroke(); // a key wait that takes the key (shown to the host as one)
+  void waitForPress();           // until a key is pressed after now; reads nothing
+  Keystroke waitForKeystroke();  // a key wait that takes the key (shown to the host as one)
   // While line input is on, an interrupt (SIGINT) arrives as Ctrl+C instead of ending the run.
   void setLineInput(bool on) { lineInput_ = on; }
   void beep();

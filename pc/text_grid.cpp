@@ -13,8 +13,7 @@ void TextGrid::resize(int columns, int rows) {
 }
 
 std::string_view TextGrid::row(int r) const {
-  return {reinterpret_cast<const char*>(cells_.data()) + index(r, 0),
-          static_cast<std::size_t>(columns_)};
+  return {reinterpret_cast<const char*>(cells_.data()) + index(r, 0), static_cast<std::size_t>(columns_)};
 }
 
 void TextGrid::moveCursor(int row, int column) {

@@ -25,9 +25,7 @@ void printCode(int layer, int code, int x, int y) {
 
 // Tab, line feed, carriage return and the two cursor codes were left out of the measuring;
 // like code 255 they keep coverage 0.
-bool isMeasured(int code) {
-  return code != 9 && code != 10 && code != 13 && code != 30 && code != 31;
-}
+bool isMeasured(int code) { return code != 9 && code != 10 && code != 13 && code != 30 && code != 31; }
 
 }  // namespace
 

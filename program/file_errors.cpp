@@ -10,16 +10,12 @@ constexpr std::string_view accessError = "Path/File access error";
 
 std::string_view openErrorMessage(pc::DosError error) {
   switch (error) {
-    case pc::DosError::badFileName:
-      return "Bad file name";
-    case pc::DosError::pathNotFound:
-      return "Path not found";
-    case pc::DosError::permissionDenied:
-      return permissionDenied;
+    case pc::DosError::badFileName: return "Bad file name";
+    case pc::DosError::pathNotFound: return "Path not found";
+    case pc::DosError::permissionDenied: return permissionDenied;
     case pc::DosError::none:
     case pc::DosError::fileNotFound:
-    case pc::DosError::accessError:
-      break;
+    case pc::DosError::accessError: break;
   }
   return accessError;
 }

@@ -49,8 +49,7 @@ int runMosaiko() {
       gfxClose();
       endStep();
     }
-  } catch (const EndOfRun&) {
-  }
+  } catch (const EndOfRun&) {}
   return 0;
 }
 

@@ -25,8 +25,8 @@ std::size_t skipBlanks(std::string_view text, std::size_t at) {
 
 // What the item itself gave, before the rest of the reply is looked at.
 struct Reading {
-  bool found = false;  // false: the reply holds no number where one must start
-  std::size_t end = 0; // just behind the item (type mark included)
+  bool found = false;   // false: the reply holds no number where one must start
+  std::size_t end = 0;  // just behind the item (type mark included)
   std::int16_t value = 0;
   NumberError error = NumberError::none;
 };
@@ -82,9 +82,7 @@ double roundHalfEven(double value) {
 
 Reading finishDecimal(const DecimalNumber& number, char mark, std::size_t end) {
   const bool writtenAsReal = number.hasPoint || number.hasExponent;
-  if ((mark == '%' || mark == '&') && writtenAsReal) {
-    return {true, end, 0, NumberError::typeMismatch};
-  }
+  if ((mark == '%' || mark == '&') && writtenAsReal) { return {true, end, 0, NumberError::typeMismatch}; }
 
   // Value = digits * 10^scale. Judge the magnitude from the digit count first, so that no
   // conversion ever sees an out-of-range number.
@@ -171,12 +169,9 @@ Reading readDecimalNumber(std::string_view text, std::size_t at) {
 
 std::string_view messageOf(NumberError error) {
   switch (error) {
-    case NumberError::overflow:
-      return overflowMessage;
-    case NumberError::typeMismatch:
-      return typeMismatchMessage;
-    case NumberError::none:
-      break;
+    case NumberError::overflow: return overflowMessage;
+    case NumberError::typeMismatch: return typeMismatchMessage;
+    case NumberError::none: break;
   }
   return {};
 }

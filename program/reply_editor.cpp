@@ -58,9 +58,7 @@ EditKey classify(pc::Keystroke key) {
 // Line input and the cursor shape belong to the editor only while it runs.
 class LineInputSession {
  public:
-  LineInputSession() : savedShape_(pc::machine().text().cursorShape()) {
-    pc::machine().setLineInput(true);
-  }
+  LineInputSession() : savedShape_(pc::machine().text().cursorShape()) { pc::machine().setLineInput(true); }
   ~LineInputSession() {
     pc::machine().setLineInput(false);
     pc::machine().text().setCursorShape(savedShape_);
@@ -75,9 +73,7 @@ class LineInputSession {
 class ReplyEditor {
  public:
   ReplyEditor()
-      : grid_(pc::machine().text()),
-        startRow_(grid_.cursorRow()),
-        startColumn_(grid_.cursorColumn()) {
+      : grid_(pc::machine().text()), startRow_(grid_.cursorRow()), startColumn_(grid_.cursorColumn()) {
     showMode();
   }
 
@@ -95,9 +91,7 @@ class ReplyEditor {
           pc::machine().flushKeys();
           pc::machine().screenChanged();
           return {std::move(text_), ReplyEnding::ctrlC};
-        default:
-          edit(editKey, key.character);
-          break;
+        default: edit(editKey, key.character); break;
       }
     }
   }
@@ -137,20 +131,15 @@ class ReplyEditor {
       case EditKey::right:
         if (cursor_ < text_.size()) ++cursor_;
         break;
-      case EditKey::home:
-        cursor_ = 0;
-        break;
-      case EditKey::end:
-        cursor_ = text_.size();
-        break;
+      case EditKey::home: cursor_ = 0; break;
+      case EditKey::end: cursor_ = text_.size(); break;
       case EditKey::insert:
         inserting_ = !inserting_;
         showMode();
         break;
       case EditKey::ignored:
       case EditKey::enter:
-      case EditKey::ctrlC:
-        return;
+      case EditKey::ctrlC: return;
     }
     scrollToShowEnd();
     redraw(changedFrom, std::max(oldSize, text_.size()));
@@ -174,9 +163,7 @@ class ReplyEditor {
   // The reply's characters lie in the grid one after another from its start cell; the
   // start row goes negative once the start has scrolled off the top.
   int rowOf(std::size_t index) const { return floorDivide(cellOf(index), grid_.columns()); }
-  int columnOf(std::size_t index) const {
-    return cellOf(index) - rowOf(index) * grid_.columns();
-  }
+  int columnOf(std::size_t index) const { return cellOf(index) - rowOf(index) * grid_.columns(); }
   int cellOf(std::size_t index) const {
     return startRow_ * grid_.columns() + startColumn_ + static_cast<int>(index);
   }
@@ -207,9 +194,7 @@ class ReplyEditor {
     placeCursor();
   }
 
-  void showMode() {
-    grid_.setCursorShape(inserting_ ? pc::CursorShape::block : pc::CursorShape::underline);
-  }
+  void showMode() { grid_.setCursorShape(inserting_ ? pc::CursorShape::block : pc::CursorShape::underline); }
 
   pc::TextGrid& grid_;
   int startRow_ = 0;

@@ -26,8 +26,7 @@ double inkPercent() {
   const State& s = state();
   if (s.paperCount == 0) return 100.0;
   // Divide first, then scale, in double: the order decides the last bit of the result.
-  return static_cast<double>(s.inkCount) / static_cast<double>(s.paperCount + s.inkCount) *
-         100.0;
+  return static_cast<double>(s.inkCount) / static_cast<double>(s.paperCount + s.inkCount) * 100.0;
 }
 
 }  // namespace program

@@ -59,9 +59,8 @@ struct Cell {
 
 TEST_F(BuildAtlas, puts_the_cells_forty_to_a_row) {
   program::buildAtlas();
-  const Cell cells[] = {{0, 0, 0},    {1, 8, 0},    {39, 312, 0}, {40, 0, 8},
-                        {79, 312, 8}, {80, 0, 16},  {239, 312, 40}, {240, 0, 48},
-                        {255, 120, 48}};
+  const Cell cells[] = {{0, 0, 0},   {1, 8, 0},      {39, 312, 0}, {40, 0, 8},    {79, 312, 8},
+                        {80, 0, 16}, {239, 312, 40}, {240, 0, 48}, {255, 120, 48}};
   for (const Cell& cell : cells) {
     EXPECT_EQ(state().atlasX[static_cast<std::size_t>(cell.code)], cell.x) << cell.code;
     EXPECT_EQ(state().atlasY[static_cast<std::size_t>(cell.code)], cell.y) << cell.code;
@@ -134,8 +133,7 @@ TEST_F(MeasureCoverage, knows_only_quarters_at_quality_1) {
   measureAt(1);
   std::set<float> seen(state().coverage.begin(), state().coverage.end());
   for (float value : seen) {
-    EXPECT_TRUE(value == 0.0f || value == 25.0f || value == 50.0f || value == 75.0f ||
-                value == 100.0f)
+    EXPECT_TRUE(value == 0.0f || value == 25.0f || value == 50.0f || value == 75.0f || value == 100.0f)
         << value;
   }
   EXPECT_GE(seen.size(), 3u);
@@ -165,13 +163,13 @@ struct StoredValue {
 
 TEST_F(MeasureCoverage, stores_the_single_precision_value_nearest_the_share) {
   const StoredValue cases[] = {
-      {2, 1, 100.0f / 9.0f},  {2, 3, 300.0f / 9.0f}, {4, 7, 28.0f},
-      {8, 64, 6400.0f / 81.0f}, {1, 4, 100.0f},      {7, 64, 100.0f},
+      {2, 1, 100.0f / 9.0f},    {2, 3, 300.0f / 9.0f}, {4, 7, 28.0f},
+      {8, 64, 6400.0f / 81.0f}, {1, 4, 100.0f},        {7, 64, 100.0f},
   };
   for (const StoredValue& value : cases) {
     const int code = codeWithInk(value.quality, value.inkSamples);
-    ASSERT_GE(code, 0) << "the font has no code with " << value.inkSamples
-                       << " ink samples at quality " << value.quality;
+    ASSERT_GE(code, 0) << "the font has no code with " << value.inkSamples << " ink samples at quality "
+                       << value.quality;
     state().coverage.fill(0.0f);
     measureAt(value.quality);
     EXPECT_EQ(state().coverage[static_cast<std::size_t>(code)], value.expected)

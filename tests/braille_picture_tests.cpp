@@ -26,10 +26,14 @@ TEST(BraillePicture, numbers_the_dots_as_unicode_does) {
       {"no dot", Dots{}, U'\u2800'},
       {"top left (dot 1)", Dots{{{true, false}, {false, false}, {false, false}, {false, false}}}, U'\u2801'},
       {"top right (dot 4)", Dots{{{false, true}, {false, false}, {false, false}, {false, false}}}, U'\u2808'},
-      {"third row left (dot 3)", Dots{{{false, false}, {false, false}, {true, false}, {false, false}}}, U'\u2804'},
-      {"bottom left (dot 7)", Dots{{{false, false}, {false, false}, {false, false}, {true, false}}}, U'\u2840'},
-      {"bottom right (dot 8)", Dots{{{false, false}, {false, false}, {false, false}, {false, true}}}, U'\u2880'},
-      {"left column (dots 1 2 3 7)", Dots{{{true, false}, {true, false}, {true, false}, {true, false}}}, U'\u2847'},
+      {"third row left (dot 3)", Dots{{{false, false}, {false, false}, {true, false}, {false, false}}},
+       U'\u2804'},
+      {"bottom left (dot 7)", Dots{{{false, false}, {false, false}, {false, false}, {true, false}}},
+       U'\u2840'},
+      {"bottom right (dot 8)", Dots{{{false, false}, {false, false}, {false, false}, {false, true}}},
+       U'\u2880'},
+      {"left column (dots 1 2 3 7)", Dots{{{true, false}, {true, false}, {true, false}, {true, false}}},
+       U'\u2847'},
       {"every dot", Dots{{{true, true}, {true, true}, {true, true}, {true, true}}}, U'\u28FF'},
   };
   for (const Case& c : cases) EXPECT_EQ(hosts::brailleCell(c.dots), c.cell) << c.name;
@@ -37,12 +41,12 @@ TEST(BraillePicture, numbers_the_dots_as_unicode_does) {
 
 TEST(BraillePicture, calls_white_ink_and_black_dark_blue_and_dark_red_paper) {
   const hosts::InkColours colours = hosts::inkColours(pc::defaultVgaPalette());
-  EXPECT_TRUE(colours[15]);   // white
-  EXPECT_TRUE(colours[14]);   // yellow
-  EXPECT_FALSE(colours[0]);   // black
-  EXPECT_FALSE(colours[1]);   // dark blue
-  EXPECT_FALSE(colours[4]);   // dark red
-  EXPECT_FALSE(colours[8]);   // dark grey, a third of full brightness
+  EXPECT_TRUE(colours[15]);  // white
+  EXPECT_TRUE(colours[14]);  // yellow
+  EXPECT_FALSE(colours[0]);  // black
+  EXPECT_FALSE(colours[1]);  // dark blue
+  EXPECT_FALSE(colours[4]);  // dark red
+  EXPECT_FALSE(colours[8]);  // dark grey, a third of full brightness
 }
 
 TEST(BraillePicture, draws_one_pixel_a_dot_at_full_size) {

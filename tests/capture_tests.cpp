@@ -85,7 +85,8 @@ TEST_F(CaptureTest, gives_each_mode_13h_pixel_the_palette_colour_of_its_screen_b
     int y;
     std::uint8_t colour;
   };
-  const std::vector<Dot> dots = {{0, 0, 15}, {1, 0, 4}, {0, 1, 40}, {319, 0, 200}, {0, 199, 31}, {319, 199, 9}};
+  const std::vector<Dot> dots = {{0, 0, 15},    {1, 0, 4},    {0, 1, 40},
+                                 {319, 0, 200}, {0, 199, 31}, {319, 199, 9}};
   machine.setMode(pc::VideoMode::mode13h);
   for (const Dot& dot : dots) machine.screen()[dot.y * 320 + dot.x] = dot.colour;
   // Past the 64,000 bytes of the picture: must not shift anything into view.

@@ -40,7 +40,8 @@ TEST(CommandLine, reads_the_capture_directory_as_a_separate_or_attached_value) {
 }
 
 TEST(CommandLine, combines_options_in_any_order) {
-  const hosts::CommandLine line = parse({"--fullscreen", "--build-time", "0.5", "--capture", "d", "--headless"});
+  const hosts::CommandLine line =
+      parse({"--fullscreen", "--build-time", "0.5", "--capture", "d", "--headless"});
   ASSERT_FALSE(line.exitStatus);
   EXPECT_TRUE(line.options.fullscreen);
   EXPECT_EQ(line.options.buildTimeSeconds, 0.5);
@@ -59,7 +60,8 @@ TEST(CommandLine, accepts_build_times_that_are_non_negative_numbers) {
 }
 
 TEST(CommandLine, refuses_build_times_that_are_not_non_negative_numbers_with_status_2) {
-  for (const std::string_view text : {"", "-1", "-0.5", "abc", "2s", "1.5.2", "nan", "inf", "1e400", "86401", " 3"}) {
+  for (const std::string_view text :
+       {"", "-1", "-0.5", "abc", "2s", "1.5.2", "nan", "inf", "1e400", "86401", " 3"}) {
     const hosts::CommandLine line = parse({"--build-time", text});
     EXPECT_EQ(line.exitStatus, 2) << "'" << text << "'";
     EXPECT_THAT(line.standardError, HasSubstr("Usage: mosaiko")) << text;
@@ -138,7 +140,7 @@ TEST(CommandLine, builds_the_test_machine_from_its_spec) {
 
 TEST(CommandLine, refuses_a_test_machine_it_cannot_build) {
   for (const std::string_view settings : {"", "ems", "no-ems,", "cpu=", "cpu=8086", "cpu=386x", "cpu=586",
-                                      "ems-pages=-1", "ems-pages=2049", "ems-pages", "fast"}) {
+                                          "ems-pages=-1", "ems-pages=2049", "ems-pages", "fast"}) {
     EXPECT_EQ(parse({"--machine", settings}).exitStatus, 2) << "'" << settings << "'";
   }
 }

@@ -30,9 +30,7 @@ using support::paper;
 struct Layer {
   std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(65536, 0);
 
-  static std::size_t offset(int x, int y) {
-    return static_cast<std::size_t>(320 * y + x) & 0xFFFFu;
-  }
+  static std::size_t offset(int x, int y) { return static_cast<std::size_t>(320 * y + x) & 0xFFFFu; }
   std::uint8_t at(int x, int y) const { return bytes[offset(x, y)]; }
   std::vector<std::uint8_t> image() const {
     return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(support::pictureBytes)};
@@ -209,10 +207,8 @@ TEST(ConversionRun, leaves_the_screen_black_for_a_picture_without_ink) {
   const std::vector<std::uint8_t> black(support::pictureBytes, paper);
   for (int q : {1, 3, 8}) {
     support::TempDir dir;
-    const auto run = convert(dir, support::bitmapBytes(inkAndPaperPalette(), picture([](int, int) {
-                                                         return false;
-                                                       })),
-                             q);
+    const auto run =
+        convert(dir, support::bitmapBytes(inkAndPaperPalette(), picture([](int, int) { return false; })), q);
     const std::string what = "quality " + std::to_string(q);
     EXPECT_EQ(run.result.exitStatus, 0) << what;
     EXPECT_EQ(run.result.standardOutput, "") << what;
@@ -234,8 +230,7 @@ TEST(ConversionRun, rebuilds_each_picture_out_of_the_glyphs_the_search_picks) {
       {"a checkerboard of 5x5 squares", [](int x, int y) { return (x / 5 + y / 5) % 2 == 0; }},
       {"one block of ink", [](int x, int y) { return x >= 101 && x < 163 && y >= 57 && y < 131; }},
       {"a diagonal wedge", [](int x, int y) { return x * 200 > y * 320; }},
-      {"ink on the right and bottom edges only",
-       [](int x, int y) { return x >= 312 || y >= 190; }},
+      {"ink on the right and bottom edges only", [](int x, int y) { return x >= 312 || y >= 190; }},
   };
   for (const Case& c : pictures) {
     const std::string bytes = support::bitmapBytes(inkAndPaperPalette(), picture(c.inkAt));
@@ -277,9 +272,7 @@ TEST(ConversionRun, covers_an_all_ink_picture_at_quality_8_with_full_blocks_but_
   for (int code = 0; code < 256; ++code) {
     int set = 0;
     for (int row = 0; row < 8; ++row) set += std::popcount(font[static_cast<std::size_t>(8 * code + row)]);
-    if (code != 219) {
-      ASSERT_LE(set, 55) << "code " << code;
-    }
+    if (code != 219) { ASSERT_LE(set, 55) << "code " << code; }
   }
   // At quality 8 the window is 9x9 with its ninth column and row paper, so 219 has 64 of 81
   // (79.01) and every other glyph at most 55 of 81 (67.9). The first band (y = 192) samples
@@ -293,10 +286,8 @@ TEST(ConversionRun, covers_an_all_ink_picture_at_quality_8_with_full_blocks_but_
   // 183, ..., 3 inks rows y to y + 7 across the screen (the block at x = 320 is cut away),
   // and leaves row y + 8 black; rows 0 to 2 are never drawn.
   support::TempDir dir;
-  const auto run = convert(dir, support::bitmapBytes(inkAndPaperPalette(), picture([](int, int) {
-                                                       return true;
-                                                     })),
-                           8);
+  const auto run =
+      convert(dir, support::bitmapBytes(inkAndPaperPalette(), picture([](int, int) { return true; })), 8);
   ASSERT_EQ(run.captures, wholeRunCaptures);
   std::vector<std::uint8_t> expected(support::pictureBytes, paper);
   for (int y = 3; y < 200; ++y) {

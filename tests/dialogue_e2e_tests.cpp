@@ -80,11 +80,9 @@ TEST(DialogueRun, ends_with_the_kits_error_text_alone_when_it_cannot_start) {
     EXPECT_EQ(run.exitStatus, 0) << c.machine;
     EXPECT_EQ(run.standardOutput, std::string(c.message) + "\n") << c.machine;
     // The dialogue was shown, and the 320x200 mode never entered: one capture, of the console.
-    EXPECT_EQ(support::captureFiles(capture.path()),
-              (std::vector<std::string>{"001.png", "001.txt"}))
+    EXPECT_EQ(support::captureFiles(capture.path()), (std::vector<std::string>{"001.png", "001.txt"}))
         << c.machine;
-    EXPECT_EQ(screenRows(capture, "001.txt"),
-              withIntroduction({namePrompt + "pic", qualityPrompt + "2"}));
+    EXPECT_EQ(screenRows(capture, "001.txt"), withIntroduction({namePrompt + "pic", qualityPrompt + "2"}));
   }
 }
 
@@ -94,8 +92,7 @@ TEST(DialogueRun, breaks_off_on_ctrl_c_and_waits_for_a_key) {
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.standardOutput, "");
   // 001 is the key wait, 002 the console as the end step left it.
-  const auto expected =
-      withIntroduction({namePrompt + "abc*Break*", "Hit any key to return to system"});
+  const auto expected = withIntroduction({namePrompt + "abc*Break*", "Hit any key to return to system"});
   EXPECT_EQ(screenRows(capture, "001.txt"), expected);
   EXPECT_EQ(screenRows(capture, "002.txt"), expected);
 }
@@ -107,8 +104,7 @@ TEST(DialogueRun, ends_at_once_when_the_keys_run_out) {
     EXPECT_EQ(run.exitStatus, 0) << keys;
     EXPECT_FALSE(run.timedOut) << keys;
     EXPECT_EQ(run.standardOutput, "") << keys;
-    EXPECT_EQ(support::captureFiles(capture.path()),
-              (std::vector<std::string>{"001.png", "001.txt"}))
+    EXPECT_EQ(support::captureFiles(capture.path()), (std::vector<std::string>{"001.png", "001.txt"}))
         << keys;
   }
 }

@@ -61,9 +61,7 @@ class AskQuality : public ::testing::Test {
   static int redos() {
     int count = 0;
     const pc::TextGrid& grid = pc::machine().text();
-    for (int r = 0; r < grid.rows(); ++r) {
-      count += grid.row(r).substr(0, 15) == "Redo from start" ? 1 : 0;
-    }
+    for (int r = 0; r < grid.rows(); ++r) { count += grid.row(r).substr(0, 15) == "Redo from start" ? 1 : 0; }
     return count;
   }
   void TearDown() override { pc::machine().attach(nullptr); }
@@ -75,7 +73,7 @@ TEST_F(AskQuality, takes_a_quality_from_1_to_8_at_the_first_reply) {
     const char* reply;
     std::int16_t quality;
   };
-  const Case cases[] = {{"3\n", 3}, {"  3  \n", 3}, {"3.5\n", 4}, {"2.5\n", 2}, {"&H5\n", 5},
+  const Case cases[] = {{"3\n", 3},  {"  3  \n", 3}, {"3.5\n", 4}, {"2.5\n", 2}, {"&H5\n", 5},
                         {"5%\n", 5}, {"8\n", 8},     {"1\n", 1},   {"+7#\n", 7}, {"8.5\n", 8}};
   for (const auto& c : cases) {
     EXPECT_EQ(ask(c.reply), c.quality) << c.reply;

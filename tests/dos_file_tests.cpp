@@ -32,20 +32,13 @@ TEST_F(DosFileTest, maps_errno_to_the_dos_error_classes) {
     pc::DosError expected;
   };
   const Case cases[] = {
-      {ENOENT, inDir, pc::DosError::fileNotFound},
-      {ENOENT, underMissing, pc::DosError::pathNotFound},
-      {ENOTDIR, inDir, pc::DosError::pathNotFound},
-      {ENAMETOOLONG, inDir, pc::DosError::badFileName},
-      {EINVAL, inDir, pc::DosError::badFileName},
-      {EILSEQ, inDir, pc::DosError::badFileName},
-      {EAGAIN, inDir, pc::DosError::permissionDenied},
-      {ETXTBSY, inDir, pc::DosError::permissionDenied},
-      {EBUSY, inDir, pc::DosError::permissionDenied},
-      {EACCES, inDir, pc::DosError::accessError},
-      {EPERM, inDir, pc::DosError::accessError},
-      {EISDIR, inDir, pc::DosError::accessError},
-      {EIO, inDir, pc::DosError::accessError},
-      {ENOSPC, inDir, pc::DosError::accessError},
+      {ENOENT, inDir, pc::DosError::fileNotFound},     {ENOENT, underMissing, pc::DosError::pathNotFound},
+      {ENOTDIR, inDir, pc::DosError::pathNotFound},    {ENAMETOOLONG, inDir, pc::DosError::badFileName},
+      {EINVAL, inDir, pc::DosError::badFileName},      {EILSEQ, inDir, pc::DosError::badFileName},
+      {EAGAIN, inDir, pc::DosError::permissionDenied}, {ETXTBSY, inDir, pc::DosError::permissionDenied},
+      {EBUSY, inDir, pc::DosError::permissionDenied},  {EACCES, inDir, pc::DosError::accessError},
+      {EPERM, inDir, pc::DosError::accessError},       {EISDIR, inDir, pc::DosError::accessError},
+      {EIO, inDir, pc::DosError::accessError},         {ENOSPC, inDir, pc::DosError::accessError},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pc::dosErrorFromErrno(c.error, c.name), c.expected) << "errno " << c.error;

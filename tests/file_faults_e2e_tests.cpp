@@ -35,8 +35,7 @@ const std::vector<std::string> fatalReportCaptures = {"001.png", "001.txt", "002
                                                       "003.txt", "004.png", "004.txt"};
 // The console, the last probe as text mode replaced it, and the blank text screen as the
 // end step replaced it: no key wait came, and the closing message went to the terminal.
-const std::vector<std::string> missingFileCaptures = {"001.png", "001.txt", "002.png", "003.png",
-                                                      "003.txt"};
+const std::vector<std::string> missingFileCaptures = {"001.png", "001.txt", "002.png", "003.png", "003.txt"};
 
 support::RunRequest requestFor(const support::TempDir& dir, const std::string& reply,
                                const std::string& keysAfter = "ab") {
@@ -79,23 +78,20 @@ using support::screenRows;
 // line, the message line, a new line and the prompt for a key. The report names the place
 // where the picture file is opened.
 std::vector<std::string> openFailureReport(const std::string& message) {
-  return {"", message + " in module MOSAIKO  at address 0003:0002", "",
-          "Hit any key to return to system"};
+  return {"", message + " in module MOSAIKO  at address 0003:0002", "", "Hit any key to return to system"};
 }
 
-void expectTwoTone(const support::TempDir& dir, const std::string& fileBytes,
-                   const std::string& what) {
+void expectTwoTone(const support::TempDir& dir, const std::string& fileBytes, const std::string& what) {
   const auto screen = support::readPng(dir / "capture" / "002.png");
   ASSERT_TRUE(screen) << what << ": 002.png is missing";
-  const support::ScreenDifference difference =
-      support::compareScreen(*screen, support::twoToneOf(fileBytes));
+  const support::ScreenDifference difference = support::compareScreen(*screen, support::twoToneOf(fileBytes));
   EXPECT_EQ(difference.differing, 0) << what << ": " << difference.first;
 }
 
 // A whole run on `fileBytes` stored as `name` and typed as `reply`: it converts the
 // picture, shows the two-tone picture the fixed-offset reading gives, and leaves the file.
-void expectNormalRun(const std::string& fileBytes, const std::string& name,
-                     const std::string& reply, const std::string& what) {
+void expectNormalRun(const std::string& fileBytes, const std::string& name, const std::string& reply,
+                     const std::string& what) {
   support::TempDir dir;
   support::writeBytes(dir / name, fileBytes);
   const FileState before = stateOf(dir / name);
@@ -190,8 +186,8 @@ TEST(FileFault, reports_a_file_it_may_not_read_as_an_access_error) {
       close(channel[0]);
       if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
       const auto run = support::runMosaiko(request);
-      const std::string report = std::to_string(run.exitStatus) + (run.timedOut ? " timed out" : "") +
-                                 "\n" + run.standardOutput;
+      const std::string report =
+          std::to_string(run.exitStatus) + (run.timedOut ? " timed out" : "") + "\n" + run.standardOutput;
       const ssize_t written = write(channel[1], report.data(), report.size());
       _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 4);
     }
@@ -317,7 +313,9 @@ TEST(FileFault, reads_bitmaps_of_other_layouts_by_the_same_fixed_offsets) {
   support::putLe16(deep, 28, 24);
   for (std::size_t i = 54; i < deep.size(); ++i) {
     const std::size_t pixel = (i - 54) / 3;
-    deep[i] = static_cast<char>((i - 54) % 3 == 0 ? pixel % 320 : (i - 54) % 3 == 1 ? 255 - pixel / 320 : pixel * 7);
+    deep[i] = static_cast<char>((i - 54) % 3 == 0   ? pixel % 320
+                                : (i - 54) % 3 == 1 ? 255 - pixel / 320
+                                                    : pixel * 7);
   }
   // 640 pixels wide, 8 bits: each row of the file fills two rows of the picture.
   std::string wide = greyRampBitmap().substr(0, 1078);

@@ -56,13 +56,15 @@ struct PacedProgram {
 
 double smallestGap(const std::vector<Clock::time_point>& times) {
   double smallest = 1e9;
-  for (std::size_t i = 1; i < times.size(); ++i) smallest = std::min(smallest, Seconds(times[i] - times[i - 1]).count());
+  for (std::size_t i = 1; i < times.size(); ++i)
+    smallest = std::min(smallest, Seconds(times[i] - times[i - 1]).count());
   return smallest;
 }
 
 double largestGap(const std::vector<Clock::time_point>& times) {
   double largest = 0;
-  for (std::size_t i = 1; i < times.size(); ++i) largest = std::max(largest, Seconds(times[i] - times[i - 1]).count());
+  for (std::size_t i = 1; i < times.size(); ++i)
+    largest = std::max(largest, Seconds(times[i] - times[i - 1]).count());
   return largest;
 }
 

@@ -52,9 +52,7 @@ TEST_F(Kit, clips_drawing_but_not_reading) {
     int x, y;
   };
   const Case outside[] = {{-1, 0}, {320, 0}, {0, -1}, {0, 200}, {400, 250}, {-32768, 32767}};
-  for (const auto& c : outside) {
-    gfxPset(1, c.x, c.y, 15);
-  }
+  for (const auto& c : outside) { gfxPset(1, c.x, c.y, 15); }
   int inked = 0;
   for (int offset = 0; offset < 65536; ++offset) inked += gfxPoint(1, offset, 0) != 0 ? 1 : 0;
   EXPECT_EQ(inked, 0) << "a pixel outside the clip box was drawn";

@@ -101,8 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScriptCase{"printable_ascii", "aZ~ 0", {typed('a'), typed('Z'), typed('~'), typed(' '), typed('0')}},
         ScriptCase{"line_feed_and_carriage_return", "\n\r\r\n", {enter, enter, enter, enter}},
-        ScriptCase{"tab", "\t", {tab}},
-        ScriptCase{"backspace_and_delete", "\b\x7f", {backspace, backspace}},
+        ScriptCase{"tab", "\t", {tab}}, ScriptCase{"backspace_and_delete", "\b\x7f", {backspace, backspace}},
         ScriptCase{"ctrl_c", "\x03", {pc::ctrlC}},
         ScriptCase{"arrows_home_end",
                    "\x1b[D\x1b[C\x1b[H\x1b[F",
@@ -116,16 +115,26 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"unknown_sequence", "\x1b[A", {noCharacter, typed('['), typed('A')}},
         ScriptCase{"broken_insert", "\x1b[2x", {noCharacter, typed('['), typed('2'), typed('x')}},
         ScriptCase{"sequence_cut_by_the_end", "\x1b[", {noCharacter, typed('[')}},
-        ScriptCase{"other_control_bytes", std::string("\x01\x1f\0", 3), {noCharacter, noCharacter, noCharacter}},
+        ScriptCase{
+            "other_control_bytes", std::string("\x01\x1f\0", 3), {noCharacter, noCharacter, noCharacter}},
         ScriptCase{"utf8_two_bytes", "\xc3\xa9\xc3\xa4", {typed(130), typed(132)}},
         ScriptCase{"utf8_three_bytes", "\xe2\x96\x88\xe2\x98\xba", {typed(219), typed(1)}},
-        ScriptCase{"character_outside_cp437", "\xe2\x82\xac" "a", {noCharacter, typed('a')}, 1},
+        ScriptCase{"character_outside_cp437",
+                   "\xe2\x82\xac"
+                   "a",
+                   {noCharacter, typed('a')},
+                   1},
         ScriptCase{"four_byte_character_outside_cp437", "\xf0\x9f\x98\x80", {noCharacter}, 1},
-        ScriptCase{"stray_continuation_byte", "\x80" "b", {noCharacter, typed('b')}},
-        ScriptCase{"truncated_sequence_before_ascii", "\xc3" "A", {noCharacter, typed('A')}},
+        ScriptCase{"stray_continuation_byte",
+                   "\x80"
+                   "b",
+                   {noCharacter, typed('b')}},
+        ScriptCase{"truncated_sequence_before_ascii",
+                   "\xc3"
+                   "A",
+                   {noCharacter, typed('A')}},
         ScriptCase{"truncated_sequence_at_the_end", "\xc3", {noCharacter}},
-        ScriptCase{"byte_no_character_starts_with", "\xff", {noCharacter}},
-        ScriptCase{"nothing", "", {}}),
+        ScriptCase{"byte_no_character_starts_with", "\xff", {noCharacter}}, ScriptCase{"nothing", "", {}}),
     [](const ::testing::TestParamInfo<ScriptCase>& param) { return std::string(param.param.name); });
 
 TEST_F(HeadlessHostTest, takes_only_one_key_for_a_key_wait_and_leaves_the_rest_for_later) {
@@ -190,7 +199,8 @@ TEST_F(HeadlessHostTest, makes_sigint_a_ctrl_c_during_line_input) {
 
 TEST_F(HeadlessHostTest, shows_every_mode_but_the_plain_host_only_the_start_up_text) {
   using pc::VideoMode;
-  for (const VideoMode mode : {VideoMode::startupText, VideoMode::console, VideoMode::mode13h, VideoMode::text3}) {
+  for (const VideoMode mode :
+       {VideoMode::startupText, VideoMode::console, VideoMode::mode13h, VideoMode::text3}) {
     const hosts::HeadlessHost full({readEnd, true, std::nullopt}, output);
     const hosts::HeadlessHost plain({readEnd, false, std::nullopt}, output);
     EXPECT_TRUE(full.supports(mode));
@@ -220,10 +230,9 @@ TEST_F(HeadlessHostTest, captures_before_each_mode_change_and_when_a_key_wait_be
   pc::machine().print("hello");
   pc::machine().setMode(pc::VideoMode::mode13h);  // the console as it stood
   pc::machine().screen()[0] = 4;
-  pc::machine().waitForPress();                   // the graphics screen
+  pc::machine().waitForPress();  // the graphics screen
 
-  EXPECT_EQ(support::captureFiles(temp.path()),
-            (std::vector<std::string>{"001.png", "001.txt", "002.png"}));
+  EXPECT_EQ(support::captureFiles(temp.path()), (std::vector<std::string>{"001.png", "001.txt", "002.png"}));
   EXPECT_EQ(support::readFile(temp / "001.txt"), "hello" + std::string(29, '\n') + "\n");
   const std::optional<support::RgbImage> graphics = support::readPng(temp / "002.png");
   ASSERT_TRUE(graphics);

@@ -20,9 +20,7 @@ TEST(KeyQueue, refuses_a_key_when_full_and_wraps_around) {
     }
     EXPECT_FALSE(queue.push({99, 0}));
     EXPECT_EQ(queue.size(), 15);
-    for (int i = 0; i < pc::KeyQueue::capacity; ++i) {
-      EXPECT_EQ(queue.pop()->character, i);
-    }
+    for (int i = 0; i < pc::KeyQueue::capacity; ++i) { EXPECT_EQ(queue.pop()->character, i); }
     EXPECT_TRUE(queue.empty());
     queue.push({1, 0});
     queue.pop();  // move the ring's start on

@@ -7,7 +7,8 @@
 namespace {
 
 TEST(KeyScript, waits_for_the_rest_of_a_sequence_while_the_input_lasts) {
-  for (const std::string_view start : {"\x1b", "\x1b[", "\x1b[2", "\x1b[3", "\xc3", "\xe2\x96", "\xf0\x9f\x98"}) {
+  for (const std::string_view start :
+       {"\x1b", "\x1b[", "\x1b[2", "\x1b[3", "\xc3", "\xe2\x96", "\xf0\x9f\x98"}) {
     EXPECT_FALSE(hosts::decodeScriptedKey(start, false)) << "bytes: " << start.size();
   }
 }

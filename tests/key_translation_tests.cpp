@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PlainPressCase{"ctrl", keysym(SDL_SCANCODE_RCTRL, SDLK_RCTRL, KMOD_RCTRL)},
                     PlainPressCase{"alt", keysym(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT)},
                     PlainPressCase{"letter_whose_text_follows", keysym(SDL_SCANCODE_A, SDLK_a)},
-                    PlainPressCase{"keypad_digit_with_num_lock", keysym(SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NUM)},
+                    PlainPressCase{"keypad_digit_with_num_lock",
+                                   keysym(SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NUM)},
                     PlainPressCase{"function_key", keysym(SDL_SCANCODE_F1, SDLK_F1)}),
     nameOfCase);
 
@@ -113,7 +114,10 @@ TEST(TypedText, types_glyphs_below_code_32_without_a_scan_code) {
 }
 
 TEST(TypedText, refuses_characters_that_code_page_437_lacks) {
-  const hosts::TypedText typed = hosts::translateText("\xE2\x82\xAC" "b", 0);  // "€b"
+  const hosts::TypedText typed = hosts::translateText(
+      "\xE2\x82\xAC"
+      "b",
+      0);  // "€b"
   ASSERT_EQ(typed.keystrokes.size(), 1u);
   EXPECT_EQ(typed.keystrokes[0].character, 'b');
   EXPECT_EQ(typed.refused, 1);

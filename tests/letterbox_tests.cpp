@@ -23,8 +23,8 @@ TEST_P(DisplayArea, is_the_largest_centred_four_by_three_area) {
 INSTANTIATE_TEST_SUITE_P(Outputs, DisplayArea,
                          testing::Values(AreaCase{640, 480, {0, 0, 640, 480}},
                                          AreaCase{1280, 960, {0, 0, 1280, 960}},
-                                         AreaCase{1000, 600, {100, 0, 800, 600}},   // borders left and right
-                                         AreaCase{640, 600, {0, 60, 640, 480}},     // borders above and below
+                                         AreaCase{1000, 600, {100, 0, 800, 600}},  // borders left and right
+                                         AreaCase{640, 600, {0, 60, 640, 480}},    // borders above and below
                                          AreaCase{1920, 1080, {240, 0, 1440, 1080}},
                                          AreaCase{0, 0, {0, 0, 0, 0}}));
 
@@ -45,11 +45,12 @@ TEST_P(PrescaleFactors, are_the_smallest_whole_numbers_that_cover_the_area) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, PrescaleFactors,
-    testing::Values(PrescaleCase{320, 200, {0, 0, 640, 480}, 8192, {2, 3}},   // 2 wide, 2.4 high
-                    PrescaleCase{640, 480, {0, 0, 640, 480}, 8192, {1, 1}},   // square pixels as they are
-                    PrescaleCase{640, 400, {0, 0, 640, 480}, 8192, {1, 2}},   // the text screen stretched
+    testing::Values(PrescaleCase{320, 200, {0, 0, 640, 480}, 8192, {2, 3}},  // 2 wide, 2.4 high
+                    PrescaleCase{640, 480, {0, 0, 640, 480}, 8192, {1, 1}},  // square pixels as they are
+                    PrescaleCase{640, 400, {0, 0, 640, 480}, 8192, {1, 2}},  // the text screen stretched
                     PrescaleCase{640, 480, {0, 0, 1000, 750}, 8192, {2, 2}},
-                    PrescaleCase{320, 200, {0, 0, 4000, 3000}, 2048, {6, 10}},  // held within the texture limit
+                    PrescaleCase{
+                        320, 200, {0, 0, 4000, 3000}, 2048, {6, 10}},  // held within the texture limit
                     PrescaleCase{320, 200, {0, 0, 100, 75}, 8192, {1, 1}}));
 
 TEST(SourcePoint, maps_the_corners_of_the_area_to_the_corners_of_the_source) {

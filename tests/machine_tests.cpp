@@ -21,9 +21,7 @@ class ScriptedHost final : public pc::QuietHost {
   int changes = 0;
   bool console = true;
 
-  bool supports(pc::VideoMode mode) const override {
-    return console || mode == pc::VideoMode::startupText;
-  }
+  bool supports(pc::VideoMode mode) const override { return console || mode == pc::VideoMode::startupText; }
   void waitForInput() override {
     pump();
     if (script.empty()) {
@@ -59,8 +57,8 @@ class MachineTest : public ::testing::Test {
 
 TEST_F(MachineTest, ends_a_key_wait_only_on_a_press_after_it_began) {
   auto& pc = pc::machine();
-  press(pc::Keystroke{'a', 0x1E});  // typed before the wait: does not end it
-  host.script.push_back([] {});      // a wake-up without a key
+  press(pc::Keystroke{'a', 0x1E});                     // typed before the wait: does not end it
+  host.script.push_back([] {});                        // a wake-up without a key
   host.script.push_back([] { press(std::nullopt); });  // Shift alone
   pc.waitForPress();
   EXPECT_TRUE(host.script.empty());

@@ -52,8 +52,7 @@ class Bitmap {
   }
   // `fileRow` counts in file order: 0 is the first row of the pixel data.
   void setPixel(int fileRow, int x, std::uint8_t index) {
-    bytes_[pixelsAt + 320 * static_cast<std::size_t>(fileRow) + static_cast<std::size_t>(x)] =
-        index;
+    bytes_[pixelsAt + 320 * static_cast<std::size_t>(fileRow) + static_cast<std::size_t>(x)] = index;
   }
   void truncate(std::size_t length) { bytes_.resize(length); }
   void append(std::size_t count, std::uint8_t value) {
@@ -81,9 +80,7 @@ class LoadPicture : public stages::StageTest {
     try {
       program::loadPicture();
       return true;
-    } catch (const program::EndOfRun&) {
-      return false;
-    }
+    } catch (const program::EndOfRun&) { return false; }
   }
   int inkPixelsOnPictureLayer() {
     int count = 0;

@@ -47,8 +47,7 @@ void setUpSearch(const FindCase& c) {
 TEST(FindGlyph, narrows_the_window_down_to_the_last_tolerance_that_finds_a_code) {
   const FindCase cases[] = {
       {"66 is within 2, nothing within 1", 42, {{65, 40.0f}, {66, 43.75f}, {200, 44.5f}}, 66},
-      {"nothing within 2, so 200 from tolerance 3 though 65 is nearer",
-       42, {{65, 40.0f}, {200, 44.5f}}, 200},
+      {"nothing within 2, so 200 from tolerance 3 though 65 is nearer", 42, {{65, 40.0f}, {200, 44.5f}}, 200},
       {"both within 1: the higher code", 42, {{65, 41.5f}, {200, 42.75f}}, 200},
       {"an exact match qualifies at every tolerance", 42, {{65, 42.0f}}, 65},
       {"a target of 0 takes the highest code without ink", 0, {{65, 3.0f}, {70, 0.5f}}, 255},
@@ -86,9 +85,7 @@ int expectedChoice(const std::array<float, 256>& coverage, int target, int previ
   const double t = std::floor(d) + 1.0;
   int choice = -1;
   for (int i = 0; i < 256; ++i) {
-    if (std::fabs(static_cast<double>(coverage[static_cast<std::size_t>(i)]) - target) < t) {
-      choice = i;
-    }
+    if (std::fabs(static_cast<double>(coverage[static_cast<std::size_t>(i)]) - target) < t) { choice = i; }
   }
   return choice;
 }
@@ -102,10 +99,9 @@ TEST(FindGlyph, picks_the_highest_code_in_the_unit_interval_of_the_nearest_dista
     std::uniform_int_distribution<int> inkSamples(0, samples);
     std::uniform_int_distribution<int> sparse(0, 3);
     for (std::size_t i = 0; i < 256; ++i) {
-      state().coverage[i] =
-          sparse(random) == 0 ? static_cast<float>(inkSamples(random) * 100) /
-                                    static_cast<float>(samples)
-                              : 0.0f;
+      state().coverage[i] = sparse(random) == 0
+                                ? static_cast<float>(inkSamples(random) * 100) / static_cast<float>(samples)
+                                : 0.0f;
     }
     // Some rounds leave 0 out, so that targets can lie beyond reach.
     if (round % 3 == 0) {
@@ -291,8 +287,7 @@ TEST_F(RenderArt, walks_the_bands_from_the_bottom_up_and_marks_each_block) {
     int marks = 0;
     for (int y = 0; y < 200; ++y) {
       for (int x = 0; x < 320; ++x) {
-        const bool bandRow = y <= c.lowestBand && y >= c.highestBand &&
-                             (c.lowestBand - y) % (c.q + 1) == 0;
+        const bool bandRow = y <= c.lowestBand && y >= c.highestBand && (c.lowestBand - y) % (c.q + 1) == 0;
         const bool blockColumn = x % c.q == 0 && x <= c.lastDrawnX;
         const int value = finalScreen[static_cast<std::size_t>(320 * y + x)];
         ASSERT_EQ(value, bandRow && blockColumn ? 15 : 0) << x << ", " << y;

@@ -145,22 +145,18 @@ std::vector<EditCase> editCases() {
       {"overwriting is the start mode", typed("abc") + home + typed("X"), "Xbc"},
       {"overwriting at the end appends", typed("ab") + left + typed("XYZ"), "aXYZ"},
       {"Insert switches to inserting", typed("abc") + insert + home + typed("XY"), "XYabc"},
-      {"a second Insert overwrites again", typed("abc") + insert + insert + home + typed("X"),
-       "Xbc"},
+      {"a second Insert overwrites again", typed("abc") + insert + insert + home + typed("X"), "Xbc"},
       {"Backspace removes the last character", typed("abc") + backspace, "ab"},
       {"Backspace removes before the cursor", typed("abc") + left + backspace, "ac"},
       {"Backspace at the start does nothing", typed("abc") + home + backspace, "abc"},
       {"Ctrl+H is Backspace", typed("abc") + ctrlH, "ab"},
       {"Delete removes at the cursor", typed("abc") + home + del, "bc"},
       {"Delete at the end does nothing", typed("abc") + del, "abc"},
-      {"Home and End reach both ends",
-       insert + typed("bc") + home + typed("a") + end + typed("d"), "abcd"},
+      {"Home and End reach both ends", insert + typed("bc") + home + typed("a") + end + typed("d"), "abcd"},
       {"Left and Right stop at the ends", left + typed("a") + right + right + typed("b"), "ab"},
-      {"Left and Right move within", typed("abcd") + left + left + left + right + typed("X"),
-       "abXd"},
+      {"Left and Right move within", typed("abcd") + left + left + left + right + typed("X"), "abXd"},
       {"Tab at the start gives 8 blanks", tab + typed("x"), eight + "x"},
-      {"Tab fills up to the next multiple of 8", typed("abc") + tab + typed("x"),
-       "abc     x"},
+      {"Tab fills up to the next multiple of 8", typed("abc") + tab + typed("x"), "abc     x"},
       {"Tab at a multiple of 8 goes a full stop on", typed("abcdefgh") + tab + typed("x"),
        "abcdefgh" + eight + "x"},
       {"Tab inserts when overwriting too", typed("abcdefghij") + home + tab, eight + "abcdefghij"},
@@ -168,8 +164,7 @@ std::vector<EditCase> editCases() {
       {"Tab counts from the cursor's place in the reply",
        insert + typed("abcdefghij") + home + right + right + tab, "ab      cdefghij"},
       {"Escape clears the reply", typed("abc") + escape + typed("d"), "d"},
-      {"keys without a meaning are ignored", typed("a") + up + down + f1 + ctrlA + typed("b"),
-       "ab"},
+      {"keys without a meaning are ignored", typed("a") + up + down + f1 + ctrlA + typed("b"), "ab"},
       {"a control glyph typed as text is a character", typed("a") + smileyGlyph, "a\x01"},
       {"characters past 127 are typed", typed("\x81\xE0\xFF"), "\x81\xE0\xFF"},
   };
@@ -193,8 +188,8 @@ TEST_F(ReplyEditorTest, accepts_255_characters_and_beeps_at_the_next_without_add
   pc::machine().print(std::string(40, 'P'));
   script(typed(full) + typed("y"));
   EXPECT_EQ(host.beeps, 0);
-  const EditedReply reply = edit(std::vector<Keystroke>{insert, home} + typed("z") + tab +
-                                 insert + typed("Q") + end + tab + enter);
+  const EditedReply reply =
+      edit(std::vector<Keystroke>{insert, home} + typed("z") + tab + insert + typed("Q") + end + tab + enter);
   // Full: the 256th character, the inserted z and both Tabs beep; overwriting Q is fine.
   EXPECT_EQ(host.beeps, 4);
   EXPECT_EQ(reply.text, "Q" + full.substr(1));
@@ -302,9 +297,9 @@ TEST_F(ReplyEditorTest, shows_the_mode_by_the_cursor_shape_and_restores_it_after
   grid().setCursorShape(pc::CursorShape::block);
   host.shapes.clear();
   edit(typed("a") + insert + typed("b") + insert + enter);
-  const std::vector<pc::CursorShape> expected = {
-      pc::CursorShape::underline, pc::CursorShape::underline, pc::CursorShape::block,
-      pc::CursorShape::block, pc::CursorShape::underline};
+  const std::vector<pc::CursorShape> expected = {pc::CursorShape::underline, pc::CursorShape::underline,
+                                                 pc::CursorShape::block, pc::CursorShape::block,
+                                                 pc::CursorShape::underline};
   EXPECT_EQ(host.shapes, expected);
   EXPECT_EQ(grid().cursorShape(), pc::CursorShape::block);
 }
@@ -318,9 +313,23 @@ TEST_F(ReplyEditorTest, lets_power_off_through_and_restores_the_cursor_shape) {
 // Random key sequences, with and without scrolling: the reply never passes 255 characters,
 // and the grid shows exactly the reply behind its start marker and blanks after it.
 TEST_F(ReplyEditorTest, never_holds_more_than_255_characters_and_always_shows_just_the_reply) {
-  const std::vector<Keystroke> keys = {
-      Keystroke{'a', 0x1E}, Keystroke{'b', 0x30}, Keystroke{' ', 0x39}, Keystroke{0x81, 0},
-      smileyGlyph, tab, tab, backspace, del, left, right, home, end, insert, up, ctrlA, f1};
+  const std::vector<Keystroke> keys = {Keystroke{'a', 0x1E},
+                                       Keystroke{'b', 0x30},
+                                       Keystroke{' ', 0x39},
+                                       Keystroke{0x81, 0},
+                                       smileyGlyph,
+                                       tab,
+                                       tab,
+                                       backspace,
+                                       del,
+                                       left,
+                                       right,
+                                       home,
+                                       end,
+                                       insert,
+                                       up,
+                                       ctrlA,
+                                       f1};
   constexpr std::uint8_t marker = 0xFE;
   std::mt19937 random(20240611);
   int beepingRuns = 0;

@@ -30,7 +30,8 @@ class ScreenPixelsTest : public testing::Test {
     for (int y = 0; y < 16; ++y) {
       if (y >= skipFirst && y <= skipLast) continue;
       for (int x = 0; x < 8; ++x) {
-        const bool ink = (font[static_cast<std::size_t>(code) * 16 + static_cast<std::size_t>(y)] >> (7 - x)) & 1;
+        const bool ink =
+            (font[static_cast<std::size_t>(code) * 16 + static_cast<std::size_t>(y)] >> (7 - x)) & 1;
         if (at(column * 8 + x, row * 16 + y) != (ink ? white : black)) return false;
       }
     }

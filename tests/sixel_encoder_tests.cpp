@@ -41,9 +41,12 @@ std::optional<Decoded> decodeSixel(const std::string& s) {
   ++i;
   if (s[i] == '"') {
     ++i;
-    readNumber(s, i); ++i;
-    readNumber(s, i); ++i;
-    out.width = readNumber(s, i); ++i;
+    readNumber(s, i);
+    ++i;
+    readNumber(s, i);
+    ++i;
+    out.width = readNumber(s, i);
+    ++i;
     out.height = readNumber(s, i);
   }
   out.pixels.assign(static_cast<std::size_t>(out.width * out.height), -1);
@@ -53,7 +56,8 @@ std::optional<Decoded> decodeSixel(const std::string& s) {
       for (int bit = 0; bit < 6; ++bit) {
         if (((sixel - '?') >> bit) & 1) {
           const int y = band * 6 + bit;
-          if (x < out.width && y < out.height) out.pixels[static_cast<std::size_t>(y * out.width + x)] = colour;
+          if (x < out.width && y < out.height)
+            out.pixels[static_cast<std::size_t>(y * out.width + x)] = colour;
         }
       }
     }
@@ -66,13 +70,16 @@ std::optional<Decoded> decodeSixel(const std::string& s) {
       colour = readNumber(s, i);
       if (i < s.size() && s[i] == ';') {
         ++i;
-        const int system = readNumber(s, i); ++i;
-        const int r = readNumber(s, i); ++i;
-        const int g = readNumber(s, i); ++i;
+        const int system = readNumber(s, i);
+        ++i;
+        const int r = readNumber(s, i);
+        ++i;
+        const int g = readNumber(s, i);
+        ++i;
         const int b = readNumber(s, i);
         if (system != 2) return std::nullopt;
-        out.registers[colour] = pc::Rgb{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                                        static_cast<std::uint8_t>(b)};
+        out.registers[colour] =
+            pc::Rgb{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)};
       }
     } else if (c == '!') {
       ++i;
@@ -124,7 +131,8 @@ TEST(SixelEncoder, paints_every_pixel_in_its_own_colour_when_read_back) {
       pixels.push_back(static_cast<std::uint8_t>((x * x + 3 * y) % 5 == 0 ? 15 : (y > 8 && x < 4 ? 40 : 0)));
     }
   }
-  const std::optional<Decoded> decoded = decodeSixel(hosts::encodeSixel(pictureOf(width, height, pixels), palette));
+  const std::optional<Decoded> decoded =
+      decodeSixel(hosts::encodeSixel(pictureOf(width, height, pixels), palette));
   ASSERT_TRUE(decoded);
   EXPECT_TRUE(decoded->transparentBackground);
   EXPECT_EQ(decoded->width, width);

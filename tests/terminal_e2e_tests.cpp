@@ -115,8 +115,8 @@ class TerminalEndToEnd : public ::testing::Test {
     std::ofstream out(script);
     out << "s1=$(stty -g)\n"
         << "bash -c 'echo $$ > " << quoted((dir_ / "pid").string()) << "; exec \"$@\"' mosaiko "
-        << quoted(MOSAIKO_BINARY) << " --terminal --build-time 0 --capture "
-        << quoted(captureDir().string()) << "\n"
+        << quoted(MOSAIKO_BINARY) << " --terminal --build-time 0 --capture " << quoted(captureDir().string())
+        << "\n"
         << "echo \"status:$?\"\n"
         << "read -r -n2 -t " << readSeconds << " k\n"
         << "echo \"got:[$k]\"\n"

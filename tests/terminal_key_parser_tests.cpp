@@ -10,7 +10,9 @@ namespace {
 using hosts::TerminalKey;
 using hosts::TerminalKeyParser;
 
-TerminalKey key(std::uint8_t character, std::uint8_t scan) { return TerminalKey{pc::Keystroke{character, scan}, false}; }
+TerminalKey key(std::uint8_t character, std::uint8_t scan) {
+  return TerminalKey{pc::Keystroke{character, scan}, false};
+}
 TerminalKey editingKey(std::uint8_t scan) { return key(0, scan); }
 const TerminalKey noKeystroke{std::nullopt, false};
 const TerminalKey refusedCharacter{std::nullopt, true};
@@ -35,16 +37,24 @@ const std::vector<Case>& cases() {
       {"printable ASCII", "aZ 9~", {key('a', 0), key('Z', 0), key(' ', 0), key('9', 0), key('~', 0)}},
       {"carriage return and line feed", "\r\n", {enter, enter}},
       {"tab", "\t", {key(9, pc::scan::tab)}},
-      {"delete and backspace", std::string("\x7f\x08"), {key(8, pc::scan::backspace), key(8, pc::scan::backspace)}},
+      {"delete and backspace",
+       std::string("\x7f\x08"),
+       {key(8, pc::scan::backspace), key(8, pc::scan::backspace)}},
       {"ctrl c", "\x03", {key(3, pc::scan::c)}},
       {"ctrl a with its letter's scan code", "\x01", {key(1, 0x1E)}},
-      {"arrows", "\x1b[D\x1b[C\x1b[A\x1b[B",
-       {editingKey(pc::scan::left), editingKey(pc::scan::right), editingKey(pc::scan::up), editingKey(pc::scan::down)}},
+      {"arrows",
+       "\x1b[D\x1b[C\x1b[A\x1b[B",
+       {editingKey(pc::scan::left), editingKey(pc::scan::right), editingKey(pc::scan::up),
+        editingKey(pc::scan::down)}},
       {"application cursor keys", "\x1bOD\x1bOC", {editingKey(pc::scan::left), editingKey(pc::scan::right)}},
-      {"home in its forms", "\x1b[H\x1bOH\x1b[1~\x1b[7~",
-       {editingKey(pc::scan::home), editingKey(pc::scan::home), editingKey(pc::scan::home), editingKey(pc::scan::home)}},
-      {"end in its forms", "\x1b[F\x1bOF\x1b[4~\x1b[8~",
-       {editingKey(pc::scan::end), editingKey(pc::scan::end), editingKey(pc::scan::end), editingKey(pc::scan::end)}},
+      {"home in its forms",
+       "\x1b[H\x1bOH\x1b[1~\x1b[7~",
+       {editingKey(pc::scan::home), editingKey(pc::scan::home), editingKey(pc::scan::home),
+        editingKey(pc::scan::home)}},
+      {"end in its forms",
+       "\x1b[F\x1bOF\x1b[4~\x1b[8~",
+       {editingKey(pc::scan::end), editingKey(pc::scan::end), editingKey(pc::scan::end),
+        editingKey(pc::scan::end)}},
       {"insert and delete", "\x1b[2~\x1b[3~", {editingKey(pc::scan::insert), editingKey(pc::scan::del)}},
       {"an arrow with ctrl held", "\x1b[1;5C", {editingKey(pc::scan::right)}},
       {"f1 and f5", "\x1bOP\x1b[15~", {editingKey(0x3B), editingKey(0x3F)}},
@@ -54,9 +64,18 @@ const std::vector<Case>& cases() {
       {"two escapes", "\x1b\x1b", {escape, escape}},
       {"a utf-8 character of code page 437", "\xc3\xa9", {key(130, 0)}},
       {"a utf-8 character without a code", "\xe2\x82\xac", {refusedCharacter}},
-      {"a stray continuation byte", "\x80" "a", {noKeystroke, key('a', 0)}},
-      {"a device attributes reply is no key", "\x1b[?62;4;22c" "x", {key('x', 0)}},
-      {"a graphics reply is no key", "\x1b_Gi=31;OK\x1b\\" "y", {key('y', 0)}},
+      {"a stray continuation byte",
+       "\x80"
+       "a",
+       {noKeystroke, key('a', 0)}},
+      {"a device attributes reply is no key",
+       "\x1b[?62;4;22c"
+       "x",
+       {key('x', 0)}},
+      {"a graphics reply is no key",
+       "\x1b_Gi=31;OK\x1b\\"
+       "y",
+       {key('y', 0)}},
       {"a focus report is no key", "\x1b[I\x1b[O", {}},
   };
   return table;

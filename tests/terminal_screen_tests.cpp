@@ -135,15 +135,16 @@ pc::TextGrid consoleWith(const std::vector<std::string>& lines) {
 
 std::string asciiRow(const hosts::CellGrid& cells, int row) {
   std::string text;
-  for (int c = 0; c < cells.columns(); ++c) text += static_cast<char>(cells.at(row, c) < 0x80 ? cells.at(row, c) : '?');
+  for (int c = 0; c < cells.columns(); ++c)
+    text += static_cast<char>(cells.at(row, c) < 0x80 ? cells.at(row, c) : '?');
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
 
 TEST(TextView, shows_the_whole_grid_and_the_cursor_where_the_terminal_is_big_enough) {
   pc::TextGrid grid = consoleWith({"first", "second"});
-  grid.set(0, 10, 0);      // code 0: a blank
-  grid.set(0, 11, 0x01);   // the smiling face
+  grid.set(0, 10, 0);     // code 0: a blank
+  grid.set(0, 11, 0x01);  // the smiling face
   grid.moveCursor(1, 6);
   const hosts::TextView view = hosts::layoutText(grid, 100, 40);
   EXPECT_EQ(view.cells.columns(), 100);
@@ -179,7 +180,8 @@ TEST(TextView, shows_the_columns_around_the_cursor_where_the_terminal_is_too_nar
   pc::TextGrid grid = consoleWith({std::string(70, '.') + "0123456789"});
   grid.moveCursor(0, 75);
   const hosts::TextView view = hosts::layoutText(grid, 40, 31);
-  EXPECT_NE(asciiRow(view.cells, 0).find("rows 1-30, columns 37-76 of 80x30 shown"), std::string::npos) << asciiRow(view.cells, 0);
+  EXPECT_NE(asciiRow(view.cells, 0).find("rows 1-30, columns 37-76 of 80x30 shown"), std::string::npos)
+      << asciiRow(view.cells, 0);
   EXPECT_EQ(asciiRow(view.cells, 1).substr(34), "012345");
   ASSERT_TRUE(view.cursor);
   EXPECT_EQ(*view.cursor, (hosts::CellPosition{1, 39}));
@@ -204,7 +206,7 @@ TEST(DeviceAttributes, finds_the_reply_among_typed_keys_and_reads_sixel_from_it)
       {"ab\x1b[?1;2c", true, 2, 7, false},
       {"\x1b[?64;14;44c", true, 0, 12, false},  // 14 and 44 are not 4
       {"\x1b[?4c", true, 0, 5, true},
-      {"\x1b[?62;4", false, 0, 0, false},      // not complete yet
+      {"\x1b[?62;4", false, 0, 0, false},  // not complete yet
       {"\x1b[A\x1b[?6;4x\x1b[?6c", true, 10, 5, false},
   };
   for (const Case& c : cases) {

@@ -31,14 +31,8 @@ constexpr TextCase usableReplies[] = {
 };
 
 constexpr TextCase unusableReplies[] = {
-    {"a,b", false, ""},
-    {"name,", false, ""},
-    {",", false, ""},
-    {"  ,name", false, ""},
-    {"\"a\"b", false, ""},
-    {"\"a\" b", false, ""},
-    {"\"a\",", false, ""},
-    {"\"a\"\"", false, ""},
+    {"a,b", false, ""},    {"name,", false, ""},   {",", false, ""},      {"  ,name", false, ""},
+    {"\"a\"b", false, ""}, {"\"a\" b", false, ""}, {"\"a\",", false, ""}, {"\"a\"\"", false, ""},
 };
 
 TEST(TextItem, reads_each_usable_reply_by_the_rules) {

@@ -17,8 +17,8 @@
 
 #include "support/bitmap_files.h"
 #include "support/capture_files.h"
-#include "support/dialogue_screen.h"
 #include "support/child_process.h"
+#include "support/dialogue_screen.h"
 #include "support/run_mosaiko.h"
 #include "support/temp_dir.h"
 #include "support/x11_close.h"
@@ -49,8 +49,7 @@ class WindowRun : public ::testing::Test {
     xvfb_ = std::make_unique<support::XvfbSession>();
     ASSERT_TRUE(xvfb_->ready()) << xvfb_->problem();
     std::filesystem::create_directory(capture());
-    std::filesystem::copy_file(std::filesystem::path(MOSAIKO_SAMPLES_DIR) / "logo.bmp",
-                               work_ / "logo.bmp");
+    std::filesystem::copy_file(std::filesystem::path(MOSAIKO_SAMPLES_DIR) / "logo.bmp", work_ / "logo.bmp");
   }
 
   void TearDown() override {
@@ -78,8 +77,8 @@ class WindowRun : public ::testing::Test {
     // its allocation stacks without a library name for a suppression to match. The headless
     // runs keep the leak check for the program's own code.
     const char* asanOptions = std::getenv("ASAN_OPTIONS");
-    request.environment.emplace_back(
-        "ASAN_OPTIONS", std::string(asanOptions ? asanOptions : "") + ":detect_leaks=0");
+    request.environment.emplace_back("ASAN_OPTIONS",
+                                     std::string(asanOptions ? asanOptions : "") + ":detect_leaks=0");
     request.workingDirectory = work_.path();
     request.standardOutput = work_ / "stdout.txt";
     request.standardError = work_ / "stderr.txt";
@@ -89,9 +88,9 @@ class WindowRun : public ::testing::Test {
 
   // The visible windows of the run, by xdotool's search.
   std::vector<unsigned long> windowsOfMosaiko() const {
-    const auto found = support::runTool(
-        "xdotool", {"search", "--onlyvisible", "--pid", std::to_string(mosaiko_->pid())},
-        displayEnvironment());
+    const auto found =
+        support::runTool("xdotool", {"search", "--onlyvisible", "--pid", std::to_string(mosaiko_->pid())},
+                         displayEnvironment());
     std::vector<unsigned long> windows;
     std::istringstream in(found.standardOutput);
     for (unsigned long id = 0; in >> id;) windows.push_back(id);
@@ -179,8 +178,7 @@ TEST_F(WindowRun, runs_the_whole_program_from_typed_replies_and_key_presses) {
   ASSERT_NE(awaitFocusedWindow(), 0u) << describe(mosaiko_->end());
   answerTheDialogue();
   ASSERT_TRUE(awaitCapture("002.png", 20s)) << "no two-tone picture; " << describe(mosaiko_->end());
-  EXPECT_FALSE(std::filesystem::exists(captured("003.png")))
-      << "the walk must wait for a key";
+  EXPECT_FALSE(std::filesystem::exists(captured("003.png"))) << "the walk must wait for a key";
   press("space");
   ASSERT_TRUE(awaitCapture("003.png", 20s)) << "no finished mosaic; " << describe(mosaiko_->end());
   press("space");
@@ -188,12 +186,12 @@ TEST_F(WindowRun, runs_the_whole_program_from_typed_replies_and_key_presses) {
   EXPECT_TRUE(windowsOfMosaiko().empty());
 
   EXPECT_EQ(screenRows(captured("001.txt")), withIntroduction({
-                                                  namePrompt + "logo",
-                                                  qualityPrompt + "abc",
-                                                  "",
-                                                  "Redo from start",
-                                                  qualityPrompt + "3",
-                                              }));
+                                                 namePrompt + "logo",
+                                                 qualityPrompt + "abc",
+                                                 "",
+                                                 "Redo from start",
+                                                 qualityPrompt + "3",
+                                             }));
 
   const auto logo = support::readFile(work_ / "logo.bmp");
   ASSERT_TRUE(logo);
@@ -237,8 +235,7 @@ TEST_F(WindowRun, does_not_let_a_key_pressed_during_the_walk_end_the_final_wait)
       << "the walk ended before the key meant for it was pressed";
   ASSERT_TRUE(awaitCapture("003.png", 20s)) << describe(mosaiko_->end());
   std::this_thread::sleep_for(1s);
-  EXPECT_TRUE(mosaiko_->running()) << "the final wait ended without a key: "
-                                   << describe(mosaiko_->end());
+  EXPECT_TRUE(mosaiko_->running()) << "the final wait ended without a key: " << describe(mosaiko_->end());
   EXPECT_FALSE(std::filesystem::exists(captured("004.png")));
   press("space");
   expectQuietEnd(mosaiko_->waitFor(10s));
@@ -276,12 +273,10 @@ TEST_F(WindowRun, breaks_off_on_sigint_while_a_reply_is_edited_and_waits_for_a_k
   mosaiko_->signal(SIGINT);
   ASSERT_TRUE(awaitCapture("001.txt", 5s))
       << "the break did not reach the key wait; " << describe(mosaiko_->end());
-  const auto expected =
-      withIntroduction({namePrompt + "abc*Break*", "Hit any key to return to system"});
+  const auto expected = withIntroduction({namePrompt + "abc*Break*", "Hit any key to return to system"});
   EXPECT_EQ(screenRows(captured("001.txt")), expected);
   std::this_thread::sleep_for(300ms);
-  EXPECT_TRUE(mosaiko_->running()) << "the break must wait for a key: "
-                                   << describe(mosaiko_->end());
+  EXPECT_TRUE(mosaiko_->running()) << "the break must wait for a key: " << describe(mosaiko_->end());
   press("space");
   expectQuietEnd(mosaiko_->waitFor(5s));
   EXPECT_EQ(screenRows(captured("002.txt")), expected);

@@ -16,9 +16,7 @@ std::optional<double> parseBuildTime(std::string_view text) {
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, seconds);
   if (text.empty() || error != std::errc{} || stop != end) return std::nullopt;
-  if (!std::isfinite(seconds) || seconds < 0.0 || seconds > longestBuildTimeSeconds) {
-    return std::nullopt;
-  }
+  if (!std::isfinite(seconds) || seconds < 0.0 || seconds > longestBuildTimeSeconds) { return std::nullopt; }
   return seconds;
 }
 
@@ -71,9 +69,8 @@ std::optional<pc::MachineConfig> parseMachineSettings(std::string_view settings)
     const std::size_t equals = item.find('=');
     const std::string_view name = item.substr(0, equals);
     // -1 stands for a missing or malformed number; no valid setting is negative.
-    const int value = equals == std::string_view::npos
-                          ? -1
-                          : parseWholeNumber(item.substr(equals + 1)).value_or(-1);
+    const int value =
+        equals == std::string_view::npos ? -1 : parseWholeNumber(item.substr(equals + 1)).value_or(-1);
     if (item == "no-ems") {
       config.emsDriver = false;
     } else if (item == "joystick") {
@@ -98,7 +95,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
     std::string_view option = arguments[i];
     // Both "--capture DIR" and "--capture=DIR".
     std::optional<std::string_view> attached;
-    if (const std::size_t equals = option.find('='); option.starts_with("--") && equals != std::string_view::npos) {
+    if (const std::size_t equals = option.find('=');
+        option.starts_with("--") && equals != std::string_view::npos) {
       attached = option.substr(equals + 1);
       option = option.substr(0, equals);
     }
@@ -130,7 +128,9 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
       line.options.captureDir = std::filesystem::path(value);
     } else if (option == "--build-time") {
       const std::optional<double> seconds = parseBuildTime(value);
-      if (!seconds) return usageError("--build-time needs a number of seconds from 0 to 86400, not '" + std::string(value) + "'");
+      if (!seconds)
+        return usageError("--build-time needs a number of seconds from 0 to 86400, not '" +
+                          std::string(value) + "'");
       line.options.buildTimeSeconds = *seconds;
     } else if (option == "--machine") {
       const std::optional<pc::MachineConfig> config = parseMachineSettings(value);

@@ -11,8 +11,7 @@ std::chrono::duration<double> intervalFor(double refreshHz) {
   return std::chrono::duration<double>(1.0 / (refreshHz > 0.0 ? refreshHz : fallbackRefreshHz));
 }
 
-FramePacer::Clock::time_point offset(FramePacer::Clock::time_point from,
-                                     std::chrono::duration<double> by) {
+FramePacer::Clock::time_point offset(FramePacer::Clock::time_point from, std::chrono::duration<double> by) {
   return from + std::chrono::duration_cast<FramePacer::Clock::duration>(by);
 }
 
@@ -46,8 +45,7 @@ FramePacer::Decision FramePacer::onUpdate(Clock::time_point now) {
   };
   // The earliest frame that may show this update: not before it is due, not before the
   // display can take another frame.
-  const Clock::time_point showAt =
-      presentedOnce_ ? std::max(dueAt(runDone_), nextFrame) : dueAt(runDone_);
+  const Clock::time_point showAt = presentedOnce_ ? std::max(dueAt(runDone_), nextFrame) : dueAt(runDone_);
   if (showAt <= now) return Decision{true, std::nullopt};
   // If the next update is due by then as well, that frame belongs to the next update.
   if (runDone_ < runCount_ && dueAt(runDone_ + 1) <= showAt) return Decision{};

@@ -22,7 +22,7 @@ class FramePacer {
   void expect(pc::UpdateRun run, int count, Clock::time_point now);
 
   struct Decision {
-    bool present = false;                    // present the screen now (after sleeping)
+    bool present = false;                         // present the screen now (after sleeping)
     std::optional<Clock::time_point> sleepUntil;  // sleep first, until then
   };
   // One screen update happened.

@@ -59,8 +59,7 @@ SignalNotes::~SignalNotes() {
 
 void SignalNotes::drainWake() const {
   char drain[64];
-  while (read(wakeRead_, drain, sizeof drain) > 0) {
-  }
+  while (read(wakeRead_, drain, sizeof drain) > 0) {}
 }
 
 bool SignalNotes::anyNoted() const {

@@ -13,15 +13,11 @@ std::string startupTextToUtf8(std::string_view cp437) {
       case '\b':
       case '\t':
       case '\n':
-      case '\r':
-        out += c;
-        break;
+      case '\r': out += c; break;
       case '\0':
         out += ' ';  // the PC shows code 0 as a blank cell
         break;
-      default:
-        pc::appendUtf8(out, pc::cp437ToUnicode(static_cast<std::uint8_t>(c)));
-        break;
+      default: pc::appendUtf8(out, pc::cp437ToUnicode(static_cast<std::uint8_t>(c))); break;
     }
   }
   return out;

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <iostream>
 
-#include "hosts/headless/key_script.h"
 #include "hosts/common/startup_text.h"
+#include "hosts/headless/key_script.h"
 #include "pc/machine.h"
 
 namespace hosts {
@@ -25,14 +25,9 @@ bool HeadlessHost::supports(pc::VideoMode mode) const {
 
 bool HeadlessHost::handleSignals() {
   switch (signals_.take()) {
-    case StopSignal::terminate:
-      pc::machine().requestPowerOff();
-      return true;
-    case StopSignal::interrupt:
-      pc::machine().interrupt();
-      return true;
-    case StopSignal::none:
-      return false;
+    case StopSignal::terminate: pc::machine().requestPowerOff(); return true;
+    case StopSignal::interrupt: pc::machine().interrupt(); return true;
+    case StopSignal::none: return false;
   }
   return false;
 }

@@ -51,9 +51,8 @@ char32_t brailleCell(const std::array<std::array<bool, 2>, 4>& dots) {
 BrailleLayout fitBraille(int maxColumns, int maxRows) {
   if (maxColumns <= 0 || maxRows <= 0) return BrailleLayout{0, 0, 1.0};
   if (maxColumns >= brailleFullColumns && maxRows >= brailleFullRows) return BrailleLayout{};
-  const double pixelsPerDot =
-      std::max(static_cast<double>(brailleFullColumns) / maxColumns,
-               static_cast<double>(brailleFullRows) / maxRows);
+  const double pixelsPerDot = std::max(static_cast<double>(brailleFullColumns) / maxColumns,
+                                       static_cast<double>(brailleFullRows) / maxRows);
   const auto cellsFor = [&](int fullCells, int limit) {
     return std::min(limit, static_cast<int>(std::ceil(fullCells / pixelsPerDot)));
   };

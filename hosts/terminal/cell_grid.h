@@ -11,7 +11,8 @@ class CellGrid {
  public:
   CellGrid() = default;
   CellGrid(int columns, int rows)
-      : columns_(columns), rows_(rows),
+      : columns_(columns),
+        rows_(rows),
         cells_(static_cast<std::size_t>(columns > 0 && rows > 0 ? columns * rows : 0), U' ') {}
 
   int columns() const { return columns_; }

@@ -23,9 +23,9 @@ TerminalKey pressWithoutKeystroke() { return TerminalKey{std::nullopt, false}; }
 TerminalKey scanOnly(std::uint8_t scan) { return pressOf(pc::Keystroke{0, scan}); }
 
 // The scan codes of the letter keys, a to z, for Ctrl and Alt with a letter.
-constexpr std::array<std::uint8_t, 26> letterScans = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+constexpr std::array<std::uint8_t, 26> letterScans = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                                      0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                                      0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 constexpr std::uint8_t scanF1 = 0x3B;
 constexpr std::uint8_t scanF11 = 0x85;
@@ -59,10 +59,16 @@ TerminalKey tildeKey(int number) {
     case 3: return scanOnly(pc::scan::del);
     case 5: return scanOnly(scanPageUp);
     case 6: return scanOnly(scanPageDown);
-    case 11: case 12: case 13: case 14: case 15:
-      return scanOnly(static_cast<std::uint8_t>(scanF1 + (number - 11)));
-    case 17: case 18: case 19: case 20: case 21:
-      return scanOnly(static_cast<std::uint8_t>(scanF1 + 5 + (number - 17)));
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return scanOnly(static_cast<std::uint8_t>(scanF1 + (number - 11)));
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return scanOnly(static_cast<std::uint8_t>(scanF1 + 5 + (number - 17)));
     case 23:
     case 24: return scanOnly(static_cast<std::uint8_t>(scanF11 + (number - 23)));
     default: return pressWithoutKeystroke();

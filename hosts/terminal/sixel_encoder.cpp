@@ -8,7 +8,7 @@ namespace {
 
 constexpr int bandHeight = 6;
 constexpr char sixelBase = 0x3F;  // '?', the column with no pixel set
-constexpr int shortestRun = 4;     // "!4x" is no longer than "xxxx"
+constexpr int shortestRun = 4;    // "!4x" is no longer than "xxxx"
 
 void appendNumber(std::string& out, int value) { out += std::to_string(value); }
 
@@ -87,8 +87,8 @@ std::string encodeSixel(const IndexedPicture& picture, const pc::Palette& palett
   return out;
 }
 
-IndexedPicture scaledStrip(const std::uint8_t* screen, int width, int height, int scale,
-                           int firstRow, int rows) {
+IndexedPicture scaledStrip(const std::uint8_t* screen, int width, int height, int scale, int firstRow,
+                           int rows) {
   IndexedPicture strip;
   strip.width = width * scale;
   strip.height = rows;

@@ -22,7 +22,7 @@ std::string encodeSixel(const IndexedPicture& picture, const pc::Palette& palett
 
 // The rows [firstRow, firstRow + rows) of a 320-wide picture of palette indices, each
 // pixel made `scale` x `scale` pixels: one strip of the screen as the terminal shows it.
-IndexedPicture scaledStrip(const std::uint8_t* screen, int width, int height, int scale,
-                           int firstRow, int rows);
+IndexedPicture scaledStrip(const std::uint8_t* screen, int width, int height, int scale, int firstRow,
+                           int rows);
 
 }  // namespace hosts

@@ -84,9 +84,8 @@ void TerminalHost::presentBraille(std::string& out) {
     // One row for saying so, below the picture.
     layout = fitBraille(columns_, rows_ - 1);
     cells.write(rows_ - 1, 0,
-                "mosaiko: the picture is scaled down to fit; it needs " +
-                    std::to_string(brailleFullColumns) + "x" + std::to_string(brailleFullRows) +
-                    " cells for every pixel");
+                "mosaiko: the picture is scaled down to fit; it needs " + std::to_string(brailleFullColumns) +
+                    "x" + std::to_string(brailleFullRows) + " cells for every pixel");
   }
   drawBraille(pc::machine().screen(), ink, layout, cells, 0, 0);
   out += writer_.update(cells);
@@ -100,8 +99,8 @@ int TerminalHost::sixelScale() const {
   if (!sixel_ || widthPixels_ <= 0 || heightPixels_ <= 0) return 0;
   const int cellHeight = heightPixels_ / rows_;
   if (cellHeight <= 0) return 0;
-  return std::clamp(std::min(widthPixels_ / screenWidth, (heightPixels_ - 2 * cellHeight) / screenHeight),
-                    0, largestSixelScale);
+  return std::clamp(std::min(widthPixels_ / screenWidth, (heightPixels_ - 2 * cellHeight) / screenHeight), 0,
+                    largestSixelScale);
 }
 
 bool TerminalHost::presentSixel(std::string& out) {

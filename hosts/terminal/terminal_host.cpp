@@ -154,13 +154,9 @@ void TerminalHost::keyWaitBegins() {
   if (showing_) present();
 }
 
-void TerminalHost::expectUpdates(pc::UpdateRun run, int count) {
-  pacer_.expect(run, count, Clock::now());
-}
+void TerminalHost::expectUpdates(pc::UpdateRun run, int count) { pacer_.expect(run, count, Clock::now()); }
 
-void TerminalHost::writeStartupText(std::string_view cp437) {
-  writeAll(outputFd_, startupTextToUtf8(cp437));
-}
+void TerminalHost::writeStartupText(std::string_view cp437) { writeAll(outputFd_, startupTextToUtf8(cp437)); }
 
 void TerminalHost::beep() { writeAll(outputFd_, "\a"); }
 

@@ -92,7 +92,7 @@ class TerminalHost final : public pc::HostLink {
   // The terminal.
   int columns_ = 80;
   int rows_ = 24;
-  int widthPixels_ = 0;   // 0 where the terminal does not say
+  int widthPixels_ = 0;  // 0 where the terminal does not say
   int heightPixels_ = 0;
   bool sixel_ = false;
   bool gone_ = false;  // hung up: nothing can be read or shown any more
@@ -105,11 +105,11 @@ class TerminalHost final : public pc::HostLink {
 
   // The keyboard.
   TerminalKeyParser parser_;
-  std::string unread_;        // bytes that came with the graphics probe's answer
+  std::string unread_;  // bytes that came with the graphics probe's answer
   std::deque<TerminalKey> backlog_;
-  bool pressWait_ = false;    // a key wait began and has not yet counted its press
-  int bytesBeforeWait_ = 0;   // in the terminal's input queue when the wait began
-  int typedAheadBytes_ = 0;   // of those, to be dropped by the read that follows the wait
+  bool pressWait_ = false;   // a key wait began and has not yet counted its press
+  int bytesBeforeWait_ = 0;  // in the terminal's input queue when the wait began
+  int typedAheadBytes_ = 0;  // of those, to be dropped by the read that follows the wait
 };
 
 }  // namespace hosts

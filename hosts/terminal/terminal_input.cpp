@@ -63,9 +63,8 @@ void TerminalHost::waitForNewPress() {
       return;
     }
     bytesBeforeWait_ = pending;  // fewer only if something else read the terminal
-    pollfd fds[3] = {{stopSignals_->wakeFd(), POLLIN, 0},
-                     {terminalSignals_->wakeFd(), POLLIN, 0},
-                     {inputFd_, POLLIN, 0}};
+    pollfd fds[3] = {
+        {stopSignals_->wakeFd(), POLLIN, 0}, {terminalSignals_->wakeFd(), POLLIN, 0}, {inputFd_, POLLIN, 0}};
     const nfds_t count = pending == 0 ? 3 : 2;
     const int ready = poll(fds, count, pending == 0 ? -1 : queueCheckMilliseconds);
     if (ready < 0 && errno != EINTR) {
@@ -99,9 +98,8 @@ void TerminalHost::readKeys() {
     if (pc::machine().powerOffRequested() || pc::machine().pressCount() != pressesBefore) return;
     if (!backlog_.empty()) return;  // the PC's queue is full; it reads before more is fed
     if (dirty_ && showing_) present();
-    pollfd fds[3] = {{inputFd_, POLLIN, 0},
-                     {stopSignals_->wakeFd(), POLLIN, 0},
-                     {terminalSignals_->wakeFd(), POLLIN, 0}};
+    pollfd fds[3] = {
+        {inputFd_, POLLIN, 0}, {stopSignals_->wakeFd(), POLLIN, 0}, {terminalSignals_->wakeFd(), POLLIN, 0}};
     const int ready = poll(fds, 3, parser_.pending() ? escapeTimeoutMilliseconds : -1);
     if (ready < 0) {
       if (errno == EINTR) continue;

@@ -5,8 +5,7 @@
 namespace hosts {
 
 // A hang-up must break off a blocking call; a resize or a continue need not.
-TerminalSignals::TerminalSignals()
-    : notes_({{SIGHUP, false}, {SIGWINCH, true}, {SIGCONT, true}}) {}
+TerminalSignals::TerminalSignals() : notes_({{SIGHUP, false}, {SIGWINCH, true}, {SIGCONT, true}}) {}
 
 TerminalEvents TerminalSignals::take() {
   if (!notes_.anyNoted()) return {};

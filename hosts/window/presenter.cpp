@@ -43,12 +43,12 @@ void Presenter::present(const ScreenPixels& pixels) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
 
-  const bool drawable = screen_ && pixels.width > 0 && pixels.height > 0 &&
-                        pixels.width <= maxSourceWidth && pixels.height <= maxSourceHeight &&
-                        area_.width > 0 && area_.height > 0;
+  const bool drawable = screen_ && pixels.width > 0 && pixels.height > 0 && pixels.width <= maxSourceWidth &&
+                        pixels.height <= maxSourceHeight && area_.width > 0 && area_.height > 0;
   if (drawable) {
     const SDL_Rect source{0, 0, pixels.width, pixels.height};
-    SDL_UpdateTexture(screen_, &source, pixels.argb.data(), pixels.width * static_cast<int>(sizeof(std::uint32_t)));
+    SDL_UpdateTexture(screen_, &source, pixels.argb.data(),
+                      pixels.width * static_cast<int>(sizeof(std::uint32_t)));
     const SDL_Rect target{area_.x, area_.y, area_.width, area_.height};
     const Prescale factors = prescaleFor(pixels.width, pixels.height, area_, maxTextureSize_);
     if (targetsWork_ && ensureUpscaled(pixels.width * factors.x, pixels.height * factors.y)) {

@@ -10,7 +10,7 @@
 namespace hosts {
 
 struct ScreenPixels {
-  int width = 0;   // 0 in the start-up text mode, which the window does not show
+  int width = 0;  // 0 in the start-up text mode, which the window does not show
   int height = 0;
   std::vector<std::uint32_t> argb;  // row by row
 };

@@ -5,12 +5,13 @@ namespace hosts {
 std::unique_ptr<SdlWindow> SdlWindow::create(bool fullscreen) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window = SDL_CreateWindow("mosaiko", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, logicalWidth,
-                                        logicalHeight, flags);
+  SDL_Window* window = SDL_CreateWindow("mosaiko", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        logicalWidth, logicalHeight, flags);
   if (!window) return nullptr;
   // No SDL_RENDERER_PRESENTVSYNC: a present must never wait for the display, or the walk
   // would crawl at one block a refresh.
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  SDL_Renderer* renderer =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     SDL_DestroyWindow(window);

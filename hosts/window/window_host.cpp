@@ -164,7 +164,8 @@ void WindowHost::sleepUntil(Clock::time_point until) {
     // A long pause between frames of a slow build: stay responsive to the window meanwhile.
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(remaining - shortSleep / 2);
     SDL_Event event{};
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(wait.count(), eventWaitMilliseconds)))) {
+    if (SDL_WaitEventTimeout(&event,
+                             static_cast<int>(std::min<long long>(wait.count(), eventWaitMilliseconds)))) {
       handleEvent(event);
     }
   }

@@ -64,7 +64,7 @@ class WindowHost final : public pc::HostLink {
   std::unique_ptr<Presenter> presenter_;
   ScreenPixels pixels_;
   FramePacer pacer_;
-  bool dirty_ = true;  // the screen changed since it was last presented
+  bool dirty_ = true;          // the screen changed since it was last presented
   std::uint8_t lastScan_ = 0;  // of the key whose text is about to arrive
   Beeper beeper_;
   std::unique_ptr<Capture> capture_;

@@ -15,31 +15,16 @@ bool WindowHost::drainEvents() {
 
 bool WindowHost::handleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      pc::machine().requestPowerOff();
-      return true;
-    case SDL_KEYDOWN:
-      handleKeyDown(event.key);
-      return true;
-    case SDL_TEXTINPUT:
-      handleText(event.text);
-      return true;
-    case SDL_WINDOWEVENT:
-      handleWindowEvent(event.window);
-      return event.window.event == SDL_WINDOWEVENT_CLOSE;
-    case SDL_MOUSEMOTION:
-      handleMouse(event.motion.x, event.motion.y);
-      return false;
+    case SDL_QUIT: pc::machine().requestPowerOff(); return true;
+    case SDL_KEYDOWN: handleKeyDown(event.key); return true;
+    case SDL_TEXTINPUT: handleText(event.text); return true;
+    case SDL_WINDOWEVENT: handleWindowEvent(event.window); return event.window.event == SDL_WINDOWEVENT_CLOSE;
+    case SDL_MOUSEMOTION: handleMouse(event.motion.x, event.motion.y); return false;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      handleMouse(event.button.x, event.button.y);
-      return false;
+    case SDL_MOUSEBUTTONUP: handleMouse(event.button.x, event.button.y); return false;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      dirty_ = true;
-      return false;
-    default:
-      return false;
+    case SDL_RENDER_DEVICE_RESET: dirty_ = true; return false;
+    default: return false;
   }
 }
 
@@ -50,8 +35,7 @@ void WindowHost::handleKeyDown(const SDL_KeyboardEvent& key) {
       if (window_) window_->toggleFullscreen();
       dirty_ = true;
       return;
-    case KeyDownKind::ignored:
-      return;
+    case KeyDownKind::ignored: return;
     case KeyDownKind::press:
       lastScan_ = down.keystroke ? down.keystroke->scan : pcScanCode(key.keysym.scancode);
       // Every press counts here, repeats and lone modifiers too; the characters of keys that
@@ -75,20 +59,15 @@ void WindowHost::handleText(const SDL_TextInputEvent& text) {
 
 void WindowHost::handleWindowEvent(const SDL_WindowEvent& window) {
   switch (window.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-      pc::machine().requestPowerOff();
-      break;
+    case SDL_WINDOWEVENT_CLOSE: pc::machine().requestPowerOff(); break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESTORED:
-      dirty_ = true;
-      break;
+    case SDL_WINDOWEVENT_RESTORED: dirty_ = true; break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
       if (window_) pacer_.setRefreshHz(window_->refreshHz());
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

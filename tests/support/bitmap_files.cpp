@@ -88,8 +88,8 @@ ScreenDifference compareScreen(const RgbImage& screen, const std::vector<std::ui
       if (shown == palette[colour]) continue;
       if (difference.differing++ == 0) {
         std::ostringstream text;
-        text << "pixel (" << x << ", " << y << ") shows rgb(" << int{shown.r} << ", "
-             << int{shown.g} << ", " << int{shown.b} << "), expected colour " << int{colour};
+        text << "pixel (" << x << ", " << y << ") shows rgb(" << int{shown.r} << ", " << int{shown.g} << ", "
+             << int{shown.b} << "), expected colour " << int{colour};
         difference.first = text.str();
       }
     }

@@ -15,8 +15,7 @@ namespace support {
 namespace {
 
 void redirect(int target, const std::optional<std::filesystem::path>& file, int flags) {
-  const int fd = file ? open(file->c_str(), flags | O_CREAT | O_TRUNC, 0644)
-                      : open("/dev/null", flags);
+  const int fd = file ? open(file->c_str(), flags | O_CREAT | O_TRUNC, 0644) : open("/dev/null", flags);
   if (fd < 0) _exit(126);
   if (dup2(fd, target) < 0) _exit(126);
   if (fd != target) close(fd);
@@ -81,9 +80,7 @@ bool ChildProcess::running() {
   if (pid_ <= 0 || end_) return false;
   int status = 0;
   pid_t done = 0;
-  do {
-    done = waitpid(pid_, &status, WNOHANG);
-  } while (done < 0 && errno == EINTR);
+  do { done = waitpid(pid_, &status, WNOHANG); } while (done < 0 && errno == EINTR);
   if (done == pid_) {
     end_ = endOf(status);
     return false;
@@ -130,8 +127,8 @@ ToolResult runTool(const std::string& program, const std::vector<std::string>& a
   const auto deadline = std::chrono::steady_clock::now() + limit;
   bool overran = false;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       overran = true;
       break;

@@ -79,8 +79,8 @@ RunResult runMosaiko(const RunRequest& request) {
   if (request.input.empty()) closeFd(in.write);
   const auto deadline = std::chrono::steady_clock::now() + request.timeLimit;
   while (out.read >= 0 || err.read >= 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       result.timedOut = true;
       kill(child, SIGKILL);
@@ -99,7 +99,8 @@ RunResult runMosaiko(const RunRequest& request) {
       }
     }
     if (in.write >= 0 && fds[2].revents != 0) {
-      const ssize_t sent = write(in.write, request.input.data() + inputSent, request.input.size() - inputSent);
+      const ssize_t sent =
+          write(in.write, request.input.data() + inputSent, request.input.size() - inputSent);
       if (sent > 0) inputSent += static_cast<std::size_t>(sent);
       if (inputSent == request.input.size() || (sent < 0 && errno != EAGAIN && errno != EINTR)) {
         closeFd(in.write);

@@ -18,8 +18,8 @@ XvfbSession::XvfbSession(std::chrono::milliseconds startLimit) {
   }
   ChildRequest request;
   request.program = "Xvfb";
-  request.arguments = {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                    "-nolisten", "tcp"};
+  request.arguments = {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten",
+                       "tcp"};
   request.inheritedFd = fds[1];
   server_ = std::make_unique<ChildProcess>(request);
   close(fds[1]);
@@ -33,11 +33,10 @@ XvfbSession::XvfbSession(std::chrono::milliseconds startLimit) {
   std::string number;
   const auto deadline = std::chrono::steady_clock::now() + startLimit;
   while (number.find('\n') == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
-      problem_ = "Xvfb did not report its display within " +
-                 std::to_string(startLimit.count()) + " ms";
+      problem_ = "Xvfb did not report its display within " + std::to_string(startLimit.count()) + " ms";
       break;
     }
     pollfd fd = {fds[0], POLLIN, 0};
