@@ -29,11 +29,11 @@ void require(bool holds, const char* what) {
 constexpr int columns = pc::Machine::consoleColumns;
 constexpr int rows = pc::Machine::consoleRows;
 
+using pc::backspaceKey;
+using pc::enterKey;
+using pc::escapeKey;
 using pc::Keystroke;
-constexpr Keystroke backspaceKey{8, pc::scan::backspace};
-constexpr Keystroke tabKey{9, pc::scan::tab};
-constexpr Keystroke enterKey{13, pc::scan::enter};
-constexpr Keystroke escapeKey{27, pc::scan::escape};
+using pc::tabKey;
 constexpr Keystroke leftKey{0, pc::scan::left};
 constexpr Keystroke rightKey{0, pc::scan::right};
 constexpr Keystroke homeKey{0, pc::scan::home};

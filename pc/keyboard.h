@@ -31,6 +31,11 @@ inline constexpr std::uint8_t del = 0x53;
 inline constexpr std::uint8_t shift = 0x2A;  // a press with no keystroke of its own
 }  // namespace scan
 
+// The keystrokes of the keys that have a control character of their own.
+inline constexpr Keystroke enterKey{13, scan::enter};
+inline constexpr Keystroke backspaceKey{8, scan::backspace};
+inline constexpr Keystroke tabKey{9, scan::tab};
+inline constexpr Keystroke escapeKey{27, scan::escape};
 inline constexpr Keystroke ctrlC{3, scan::c};
 
 // 16 slots hold 15 keystrokes, as in the BIOS data area; a full queue refuses the key.

@@ -25,8 +25,8 @@ enum class EditKey : std::uint8_t {
 
 constexpr std::uint8_t backspaceCode = 8;
 constexpr std::uint8_t tabCode = 9;
-constexpr std::uint8_t enterCode = 13;
-constexpr std::uint8_t escapeCode = 27;
+constexpr std::uint8_t enterCode = pc::enterKey.character;
+constexpr std::uint8_t escapeCode = pc::escapeKey.character;
 constexpr std::uint8_t breakCode = 3;
 constexpr std::size_t tabStop = 8;
 

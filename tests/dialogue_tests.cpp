@@ -40,7 +40,7 @@ class TypingHost final : public pc::QuietHost {
       return;
     }
     const auto c = static_cast<std::uint8_t>(keys_[next_++]);
-    pc::machine().keyPressed(c == '\n' ? pc::Keystroke{13, pc::scan::enter} : pc::Keystroke{c, 0});
+    pc::machine().keyPressed(c == '\n' ? pc::enterKey : pc::Keystroke{c, 0});
   }
 
  private:

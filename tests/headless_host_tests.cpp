@@ -18,9 +18,9 @@ namespace {
 using Press = std::optional<pc::Keystroke>;
 
 constexpr pc::Keystroke typed(std::uint8_t character) { return {character, 0}; }
-constexpr pc::Keystroke enter{13, pc::scan::enter};
-constexpr pc::Keystroke tab{9, pc::scan::tab};
-constexpr pc::Keystroke backspace{8, pc::scan::backspace};
+constexpr pc::Keystroke enter = pc::enterKey;
+constexpr pc::Keystroke tab = pc::tabKey;
+constexpr pc::Keystroke backspace = pc::backspaceKey;
 constexpr Press noCharacter = std::nullopt;
 
 // The PC with a headless host whose standard input is a pipe the test writes.

@@ -48,10 +48,10 @@ class ScriptedKeyboard final : public pc::QuietHost {
   std::vector<pc::CursorShape> shapes;
 };
 
-constexpr Keystroke enter{13, pc::scan::enter};
-constexpr Keystroke backspace{8, pc::scan::backspace};
-constexpr Keystroke tab{9, pc::scan::tab};
-constexpr Keystroke escape{27, pc::scan::escape};
+constexpr Keystroke enter = pc::enterKey;
+constexpr Keystroke backspace = pc::backspaceKey;
+constexpr Keystroke tab = pc::tabKey;
+constexpr Keystroke escape = pc::escapeKey;
 constexpr Keystroke left{0, pc::scan::left};
 constexpr Keystroke right{0, pc::scan::right};
 constexpr Keystroke home{0, pc::scan::home};

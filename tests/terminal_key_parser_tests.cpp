@@ -13,11 +13,12 @@ using hosts::TerminalKeyParser;
 TerminalKey key(std::uint8_t character, std::uint8_t scan) {
   return TerminalKey{pc::Keystroke{character, scan}, false};
 }
+TerminalKey key(pc::Keystroke keystroke) { return TerminalKey{keystroke, false}; }
 TerminalKey editingKey(std::uint8_t scan) { return key(0, scan); }
 const TerminalKey noKeystroke{std::nullopt, false};
 const TerminalKey refusedCharacter{std::nullopt, true};
-const TerminalKey escape = key(27, pc::scan::escape);
-const TerminalKey enter = key(13, pc::scan::enter);
+const TerminalKey escape = key(pc::escapeKey);
+const TerminalKey enter = key(pc::enterKey);
 
 struct Case {
   const char* name;
@@ -36,11 +37,9 @@ const std::vector<Case>& cases() {
   static const std::vector<Case> table = {
       {"printable ASCII", "aZ 9~", {key('a', 0), key('Z', 0), key(' ', 0), key('9', 0), key('~', 0)}},
       {"carriage return and line feed", "\r\n", {enter, enter}},
-      {"tab", "\t", {key(9, pc::scan::tab)}},
-      {"delete and backspace",
-       std::string("\x7f\x08"),
-       {key(8, pc::scan::backspace), key(8, pc::scan::backspace)}},
-      {"ctrl c", "\x03", {key(3, pc::scan::c)}},
+      {"tab", "\t", {key(pc::tabKey)}},
+      {"delete and backspace", std::string("\x7f\x08"), {key(pc::backspaceKey), key(pc::backspaceKey)}},
+      {"ctrl c", "\x03", {key(pc::ctrlC)}},
       {"ctrl a with its letter's scan code", "\x01", {key(1, 0x1E)}},
       {"arrows",
        "\x1b[D\x1b[C\x1b[A\x1b[B",

@@ -64,10 +64,10 @@ std::optional<ScriptedKey> decodeScriptedKey(std::string_view pending, bool inpu
   const auto byte = static_cast<std::uint8_t>(pending.front());
   switch (byte) {
     case '\n':
-    case '\r': return keyOf(1, pc::Keystroke{13, pc::scan::enter});
-    case '\t': return keyOf(1, pc::Keystroke{9, pc::scan::tab});
+    case '\r': return keyOf(1, pc::enterKey);
+    case '\t': return keyOf(1, pc::tabKey);
     case 0x08:
-    case 0x7F: return keyOf(1, pc::Keystroke{8, pc::scan::backspace});
+    case 0x7F: return keyOf(1, pc::backspaceKey);
     case 0x03: return keyOf(1, pc::ctrlC);
     case 0x1B: return decodeEscape(pending, inputEnded);
     default: break;

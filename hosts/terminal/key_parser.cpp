@@ -124,7 +124,7 @@ std::optional<Decoded> decodeTerminalString(std::string_view pending, bool final
 }
 
 std::optional<Decoded> decodeEscape(std::string_view pending, bool final) {
-  const TerminalKey escape = pressOf(pc::Keystroke{27, pc::scan::escape});
+  const TerminalKey escape = pressOf(pc::escapeKey);
   if (pending.size() < 2) return final ? std::optional(Decoded{1, escape}) : std::nullopt;
   const char second = pending[1];
   switch (second) {
@@ -176,10 +176,10 @@ std::optional<Decoded> decodeOne(std::string_view pending, bool final) {
   const auto byte = static_cast<std::uint8_t>(pending.front());
   switch (byte) {
     case '\r':
-    case '\n': return Decoded{1, pressOf(pc::Keystroke{13, pc::scan::enter})};
-    case '\t': return Decoded{1, pressOf(pc::Keystroke{9, pc::scan::tab})};
+    case '\n': return Decoded{1, pressOf(pc::enterKey)};
+    case '\t': return Decoded{1, pressOf(pc::tabKey)};
     case 0x08:
-    case 0x7F: return Decoded{1, pressOf(pc::Keystroke{8, pc::scan::backspace})};
+    case 0x7F: return Decoded{1, pressOf(pc::backspaceKey)};
     case 0x03: return Decoded{1, pressOf(pc::ctrlC)};
     case 0x1B: return decodeEscape(pending, final);
     default: break;

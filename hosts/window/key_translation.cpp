@@ -27,11 +27,11 @@ std::optional<pc::Keystroke> editingKey(const SDL_Keysym& key) {
   const bool shift = (key.mod & KMOD_SHIFT) != 0;
   switch (key.scancode) {
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return pc::Keystroke{13, pc::scan::enter};
-    case SDL_SCANCODE_BACKSPACE: return pc::Keystroke{8, pc::scan::backspace};
+    case SDL_SCANCODE_KP_ENTER: return pc::enterKey;
+    case SDL_SCANCODE_BACKSPACE: return pc::backspaceKey;
     // Shift+Tab is the back tab, a key without a character.
-    case SDL_SCANCODE_TAB: return shift ? withoutCharacter(pc::scan::tab) : pc::Keystroke{9, pc::scan::tab};
-    case SDL_SCANCODE_ESCAPE: return pc::Keystroke{27, pc::scan::escape};
+    case SDL_SCANCODE_TAB: return shift ? withoutCharacter(pc::scan::tab) : pc::tabKey;
+    case SDL_SCANCODE_ESCAPE: return pc::escapeKey;
     case SDL_SCANCODE_LEFT: return withoutCharacter(pc::scan::left);
     case SDL_SCANCODE_RIGHT: return withoutCharacter(pc::scan::right);
     case SDL_SCANCODE_UP: return withoutCharacter(pc::scan::up);
