@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps test-deps build run test test-plain test-sanitized fuzz bench clean
+.PHONY: all deps test-deps build run test format-check test-plain test-sanitized fuzz bench clean
 
 all: build
 
@@ -15,33 +15,41 @@ deps:
 test-deps:
 	@scripts/install-deps.sh --test
 
+# Running needs neither the tests nor the benchmarks, nor what they are built with.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	cd $(BUILD)/samples && ../mosaiko $(ARGS)
 
+# The quickest answers first: the format, the plain suite, the sanitized suite, the fuzzers.
 test: test-deps
-	$(MAKE) fuzz test-sanitized test-plain
+	$(MAKE) format-check test-plain test-sanitized fuzz
+
+format-check:
+	find pc gfx program hosts tests bench fuzz tools \( -name '*.cpp' -o -name '*.h' \) -print0 \
+	  | xargs -0 clang-format --dry-run --Werror
 
 test-plain:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitized:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMOSAIKO_SANITIZE=ON -DMOSAIKO_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMOSAIKO_SANITIZE=ON -DMOSAIKO_BENCH=OFF -DBUILD_TESTING=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Each fuzzer runs FUZZ_SECONDS (12 by default); `make fuzz FUZZ_SECONDS=600` for longer.
 fuzz:
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DMOSAIKO_FUZZ=ON -DMOSAIKO_BENCH=OFF
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DMOSAIKO_FUZZ=ON -DBUILD_TESTING=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	scripts/run-fuzzers.sh $(FUZZ_BUILD) $${FUZZ_SECONDS:-12}
 
-bench: build
+bench: test-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
+	cmake --build $(BUILD) -j $(JOBS) --target mosaiko_bench
 	$(BUILD)/mosaiko_bench
 
 clean:

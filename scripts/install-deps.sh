@@ -3,16 +3,19 @@
 # already there. Uses sudo when not run as root.
 set -euo pipefail
 
+# What building and running needs: the compiler, SDL2 and libpng, the fonts the build turns
+# into tables, and ImageMagick for the sample pictures.
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libpng-dev zlib1g-dev console-data
-  libgtest-dev libbenchmark-dev
   imagemagick
 )
 if [[ "${1:-}" == "--test" ]]; then
-  # The window tests run Xvfb, type with xdotool and close the window through Xlib; the
-  # terminal tests run tmux; the fuzzers need clang's libFuzzer.
-  packages+=(xvfb xdotool libx11-dev tmux clang libclang-rt-14-dev)
+  # The tests and benchmarks; the window tests run Xvfb, type with xdotool and close the
+  # window through Xlib; the terminal tests run tmux; the fuzzers need clang's libFuzzer;
+  # the format check needs clang-format.
+  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool libx11-dev tmux clang libclang-rt-14-dev
+    clang-format)
 fi
 
 missing=()
