@@ -42,8 +42,8 @@ float nearestPercent(int inkSamples, int samples) {
   return static_cast<float>(inkSamples * 100) / static_cast<float>(samples);
 }
 
-class BuildAtlas : public stages::StageTest {};
-class MeasureCoverage : public stages::StageTest {
+class BuildAtlas : public support::StageTest {};
+class MeasureCoverage : public support::StageTest {
  protected:
   void measureAt(int q) {
     state().quality = static_cast<std::int16_t>(q);

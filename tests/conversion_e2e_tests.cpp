@@ -207,8 +207,8 @@ TEST(ConversionRun, leaves_the_screen_black_for_a_picture_without_ink) {
   const std::vector<std::uint8_t> black(support::pictureBytes, paper);
   for (int q : {1, 3, 8}) {
     support::TempDir dir;
-    const auto run =
-        convert(dir, support::bitmapBytes(inkAndPaperPalette(), picture([](int, int) { return false; })), q);
+    const auto run = convert(
+        dir, support::Bitmap(inkAndPaperPalette(), picture([](int, int) { return false; })).bytes(), q);
     const std::string what = "quality " + std::to_string(q);
     EXPECT_EQ(run.result.exitStatus, 0) << what;
     EXPECT_EQ(run.result.standardOutput, "") << what;
@@ -233,7 +233,7 @@ TEST(ConversionRun, rebuilds_each_picture_out_of_the_glyphs_the_search_picks) {
       {"ink on the right and bottom edges only", [](int x, int y) { return x >= 312 || y >= 190; }},
   };
   for (const Case& c : pictures) {
-    const std::string bytes = support::bitmapBytes(inkAndPaperPalette(), picture(c.inkAt));
+    const std::string bytes = support::Bitmap(inkAndPaperPalette(), picture(c.inkAt)).bytes();
     const std::vector<std::uint8_t> twoTone = support::twoToneOf(bytes);
     for (int q : {1, 3, 8}) {
       support::TempDir dir;
@@ -287,7 +287,7 @@ TEST(ConversionRun, covers_an_all_ink_picture_at_quality_8_with_full_blocks_but_
   // and leaves row y + 8 black; rows 0 to 2 are never drawn.
   support::TempDir dir;
   const auto run =
-      convert(dir, support::bitmapBytes(inkAndPaperPalette(), picture([](int, int) { return true; })), 8);
+      convert(dir, support::Bitmap(inkAndPaperPalette(), picture([](int, int) { return true; })).bytes(), 8);
   ASSERT_EQ(run.captures, wholeRunCaptures);
   std::vector<std::uint8_t> expected(support::pictureBytes, paper);
   for (int y = 3; y < 200; ++y) {

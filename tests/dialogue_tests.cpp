@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "pc/machine.h"
-#include "pc/quiet_host.h"
 #include "program/dialogue.h"
 #include "program/flow.h"
+#include "support/scripted_host.h"
 
 namespace {
 
@@ -30,30 +30,13 @@ TEST(CompleteFileName, appends_bmp_unless_those_exact_bytes_stand_anywhere) {
   for (const auto& c : cases) EXPECT_EQ(program::completeFileName(c.typed), c.opened) << c.typed;
 }
 
-// Types the script one key at a time whenever the program waits for one.
-class TypingHost final : public pc::QuietHost {
- public:
-  explicit TypingHost(std::string keys) : keys_(std::move(keys)) {}
-  void waitForInput() override {
-    if (next_ == keys_.size()) {
-      pc::machine().requestPowerOff();
-      return;
-    }
-    const auto c = static_cast<std::uint8_t>(keys_[next_++]);
-    pc::machine().keyPressed(c == '\n' ? pc::enterKey : pc::Keystroke{c, 0});
-  }
-
- private:
-  std::string keys_;
-  std::size_t next_ = 0;
-};
-
 class AskQuality : public ::testing::Test {
  protected:
   std::int16_t ask(const std::string& keys) {
-    host_ = std::make_unique<TypingHost>(keys);
+    host_ = support::ScriptedHost{};
+    host_.type(keys);
     pc::machine().reset();
-    pc::machine().attach(host_.get());
+    pc::machine().attach(&host_);
     pc::machine().setMode(pc::VideoMode::console);
     return program::askQuality();
   }
@@ -65,7 +48,7 @@ class AskQuality : public ::testing::Test {
     return count;
   }
   void TearDown() override { pc::machine().attach(nullptr); }
-  std::unique_ptr<TypingHost> host_;
+  support::ScriptedHost host_;
 };
 
 TEST_F(AskQuality, takes_a_quality_from_1_to_8_at_the_first_reply) {

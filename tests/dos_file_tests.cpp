@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "pc/dos_file.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -15,12 +16,7 @@ namespace fs = std::filesystem;
 
 class DosFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("mosaiko-dosfile-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  support::TempDir dir;
 };
 
 TEST_F(DosFileTest, maps_errno_to_the_dos_error_classes) {
@@ -57,7 +53,7 @@ TEST_F(DosFileTest, opens_real_files_and_refuses_directories_and_missing_paths) 
   EXPECT_EQ(got, 2u);
   EXPECT_EQ(buffer[0], '4');
 
-  EXPECT_EQ(file.open(dir.string()), pc::DosError::accessError);
+  EXPECT_EQ(file.open(dir.path().string()), pc::DosError::accessError);
   EXPECT_EQ(file.open((dir / "gone.bmp").string()), pc::DosError::fileNotFound);
   EXPECT_EQ(file.open((dir / "gone" / "x.bmp").string()), pc::DosError::pathNotFound);
   EXPECT_EQ(file.open((dir / std::string(300, 'n')).string()), pc::DosError::badFileName);

@@ -123,7 +123,7 @@ std::string greyRampBitmap() {
   for (std::size_t i = 0; i < indices.size(); ++i) {
     indices[i] = static_cast<std::uint8_t>((i % 320 + 3 * (i / 320)) % 256);
   }
-  return support::bitmapBytes(palette, indices);
+  return support::Bitmap(palette, indices).bytes();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -349,10 +349,9 @@ TEST(FileFault, reads_bitmaps_of_other_layouts_by_the_same_fixed_offsets) {
 TEST(FileFault, draws_each_row_of_a_640_wide_bitmap_into_two_picture_rows) {
   // The fixed-offset reading of a 640-wide file, checked by hand on one row: the file's
   // first row is 640 bytes, its left half lands in row 199 and its right half in row 198.
-  support::BitmapPalette palette{};
-  palette[7] = {255, 255, 255, 0};
-  std::vector<std::uint8_t> none(support::pictureBytes, 0);
-  std::string wide = support::bitmapBytes(palette, none);
+  support::Bitmap bitmap;
+  bitmap.setColour(7, {255, 255, 255, 0});
+  std::string wide = bitmap.bytes();
   wide.resize(1078 + 640 * 200, '\0');
   for (std::size_t x = 0; x < 640; ++x) wide[1078 + x] = static_cast<char>(x == 5 || x == 326 ? 7 : 0);
   const std::vector<std::uint8_t> twoTone = support::twoToneOf(wide);

@@ -1,48 +1,12 @@
 // The PC's waits, key counting and ways of ending, seen through a scripted host.
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <functional>
 #include <vector>
 
 #include "pc/machine.h"
-#include "pc/quiet_host.h"
+#include "support/scripted_host.h"
 
 namespace {
-
-// Each time the PC sleeps on input, the next scripted event happens.
-class ScriptedHost final : public pc::QuietHost {
- public:
-  std::deque<std::function<void()>> script;
-  // Presses the host holds but has not passed on; they go to the PC when it is pumped.
-  int heldPresses = 0;
-  std::vector<pc::VideoMode> modesSeen;
-  int keyWaits = 0;
-  int changes = 0;
-  bool console = true;
-
-  bool supports(pc::VideoMode mode) const override { return console || mode == pc::VideoMode::startupText; }
-  void waitForInput() override {
-    pump();
-    if (script.empty()) {
-      pc::machine().requestPowerOff();
-      return;
-    }
-    auto next = std::move(script.front());
-    script.pop_front();
-    next();
-  }
-  void pump() override {
-    for (; heldPresses > 0; --heldPresses) pc::machine().keyPressed(pc::Keystroke{'h', 0x23});
-  }
-  void displayChanged() override { ++changes; }
-  void modeChanging(pc::VideoMode, pc::VideoMode to) override { modesSeen.push_back(to); }
-  // Like a window host, it hands on what it holds whenever it gets time.
-  void keyWaitBegins() override {
-    ++keyWaits;
-    pump();
-  }
-};
 
 class MachineTest : public ::testing::Test {
  protected:
@@ -52,16 +16,16 @@ class MachineTest : public ::testing::Test {
   }
   void TearDown() override { pc::machine().attach(nullptr); }
   static void press(std::optional<pc::Keystroke> key) { pc::machine().keyPressed(key); }
-  ScriptedHost host;
+  support::ScriptedHost host;
 };
 
 TEST_F(MachineTest, ends_a_key_wait_only_on_a_press_after_it_began) {
   auto& pc = pc::machine();
-  press(pc::Keystroke{'a', 0x1E});                     // typed before the wait: does not end it
-  host.script.push_back([] {});                        // a wake-up without a key
-  host.script.push_back([] { press(std::nullopt); });  // Shift alone
+  press(pc::Keystroke{'a', 0x1E});  // typed before the wait: does not end it
+  host.then([] {});                 // a wake-up without a key
+  host.press(std::nullopt);         // Shift alone
   pc.waitForPress();
-  EXPECT_TRUE(host.script.empty());
+  EXPECT_EQ(host.stepsLeft(), 0u);
   EXPECT_EQ(host.keyWaits, 1);
   // Nothing was read: the early key is still queued.
   EXPECT_EQ(pc.keys().size(), 1);
@@ -69,28 +33,28 @@ TEST_F(MachineTest, ends_a_key_wait_only_on_a_press_after_it_began) {
 
 TEST_F(MachineTest, counts_presses_the_host_still_held_as_before_the_wait) {
   host.heldPresses = 2;
-  host.script.push_back([] { press(pc::Keystroke{'x', 0x2D}); });
+  host.press(pc::Keystroke{'x', 0x2D});
   pc::machine().waitForPress();
-  EXPECT_TRUE(host.script.empty()) << "a press from before the wait ended it";
+  EXPECT_EQ(host.stepsLeft(), 0u) << "a press from before the wait ended it";
 }
 
 TEST_F(MachineTest, discards_keys_the_host_still_held_when_flushing) {
   press(pc::Keystroke{'a', 0x1E});
   host.heldPresses = 1;
   pc::machine().flushKeys();
-  host.script.push_back([] { press(pc::Keystroke{'x', 0x2D}); });
+  host.press(pc::Keystroke{'x', 0x2D});
   EXPECT_EQ(pc::machine().readKey().character, 'x');
 }
 
 TEST_F(MachineTest, leaves_the_key_that_ended_a_wait_in_the_queue) {
-  host.script.push_back([] { press(pc::Keystroke{'x', 0x2D}); });
+  host.press(pc::Keystroke{'x', 0x2D});
   pc::machine().waitForPress();
   EXPECT_EQ(pc::machine().readKey().character, 'x');
 }
 
 TEST_F(MachineTest, reads_keys_sleeping_until_one_comes) {
-  host.script.push_back([] { press(std::nullopt); });
-  host.script.push_back([] { press(pc::Keystroke{'q', 0x10}); });
+  host.press(std::nullopt);
+  host.press(pc::Keystroke{'q', 0x10});
   EXPECT_EQ(pc::machine().readKey().character, 'q');
 }
 
@@ -116,7 +80,7 @@ TEST_F(MachineTest, turns_an_interrupt_into_ctrl_c_only_during_line_input) {
 }
 
 TEST_F(MachineTest, refuses_a_mode_the_host_cannot_show) {
-  host.console = false;
+  host.startupTextOnly = true;
   EXPECT_FALSE(pc::machine().setMode(pc::VideoMode::console));
   EXPECT_EQ(pc::machine().mode(), pc::VideoMode::startupText);
   EXPECT_TRUE(host.modesSeen.empty());

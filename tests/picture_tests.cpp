@@ -18,7 +18,9 @@
 #include "program/file_errors.h"
 #include "program/flow.h"
 #include "program/state.h"
+#include "support/bitmap_files.h"
 #include "support/stage_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -26,54 +28,18 @@ using program::state;
 
 constexpr std::size_t paletteAt = 54;
 constexpr std::size_t pixelsAt = 1078;
-constexpr std::size_t fullLength = 65078;
 
-struct Colour {
-  std::uint8_t blue;
-  std::uint8_t green;
-  std::uint8_t red;
-  std::uint8_t reserved;
-};
-
-// A 320x200 bitmap as the program reads it: palette at 54, pixel rows at 1,078 bottom row
-// first. The header carries only the signature; nothing else of it is read.
-class Bitmap {
- public:
-  Bitmap() : bytes_(fullLength, 0) {
-    bytes_[0] = 'B';
-    bytes_[1] = 'M';
-  }
-  void setColour(int index, Colour colour) {
-    std::uint8_t* entry = &bytes_[paletteAt + 4 * static_cast<std::size_t>(index)];
-    entry[0] = colour.blue;
-    entry[1] = colour.green;
-    entry[2] = colour.red;
-    entry[3] = colour.reserved;
-  }
-  // `fileRow` counts in file order: 0 is the first row of the pixel data.
-  void setPixel(int fileRow, int x, std::uint8_t index) {
-    bytes_[pixelsAt + 320 * static_cast<std::size_t>(fileRow) + static_cast<std::size_t>(x)] = index;
-  }
-  void truncate(std::size_t length) { bytes_.resize(length); }
-  void append(std::size_t count, std::uint8_t value) {
-    // A fresh vector rather than a grown one: GCC 12 at -O3 misreads the growth as a copy
-    // out of bounds.
-    std::vector<std::uint8_t> longer(bytes_.size() + count, value);
-    for (std::size_t i = 0; i < bytes_.size(); ++i) longer[i] = bytes_[i];
-    bytes_ = std::move(longer);
-  }
-  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-};
+using Colour = support::PaletteEntry;
+using support::Bitmap;
 
 constexpr Colour white{255, 255, 255, 0};
 
-class LoadPicture : public stages::StageTest {
+class LoadPicture : public support::StageTest {
  protected:
-  void useFile(const std::vector<std::uint8_t>& bytes) {
-    state().fileName = scratch.write("picture.bmp", bytes);
+  void useFile(const std::string& bytes) {
+    const std::filesystem::path file = scratch / "picture.bmp";
+    support::writeBytes(file, bytes);
+    state().fileName = file.string();
   }
   // Runs the loader to its end; false if it ended the run instead of returning.
   bool load() {
@@ -95,7 +61,7 @@ class LoadPicture : public stages::StageTest {
     EXPECT_FALSE(state().pictureFile.isOpen());
   }
 
-  stages::ScratchDirectory scratch;
+  support::TempDir scratch;
 };
 
 struct PaletteCase {
@@ -141,7 +107,7 @@ TEST_F(LoadPicture, draws_the_first_row_of_the_file_at_the_bottom_in_the_colours
   // Odd palette indices are white, even ones black, so every index decides its pixel.
   for (int i = 1; i < 256; i += 2) bitmap.setColour(i, white);
   for (int row = 0; row < 200; ++row) {
-    for (int x = 0; x < 320; ++x) bitmap.setPixel(row, x, static_cast<std::uint8_t>(x + 3 * row));
+    for (int x = 0; x < 320; ++x) bitmap.setPixelInFileRow(row, x, static_cast<std::uint8_t>(x + 3 * row));
   }
   useFile(bitmap.bytes());
   ASSERT_TRUE(load());
@@ -158,8 +124,8 @@ TEST_F(LoadPicture, draws_the_first_row_of_the_file_at_the_bottom_in_the_colours
 TEST_F(LoadPicture, puts_the_first_320_bytes_in_row_199_and_the_last_in_row_0) {
   Bitmap bitmap;
   bitmap.setColour(7, white);
-  for (int x = 0; x < 320; ++x) bitmap.setPixel(0, x, 7);
-  bitmap.setPixel(199, 319, 7);
+  for (int x = 0; x < 320; ++x) bitmap.setPixelInFileRow(0, x, 7);
+  bitmap.setPixelInFileRow(199, 319, 7);
   useFile(bitmap.bytes());
   ASSERT_TRUE(load());
   for (int x = 0; x < 320; ++x) EXPECT_EQ(pixel(program::pictureLayer, x, 199), 15) << x;
@@ -170,7 +136,7 @@ TEST_F(LoadPicture, puts_the_first_320_bytes_in_row_199_and_the_last_in_row_0) {
 TEST_F(LoadPicture, ignores_what_follows_the_pixel_data) {
   Bitmap bitmap;
   bitmap.setColour(255, white);
-  bitmap.setPixel(5, 5, 255);
+  bitmap.setPixelInFileRow(5, 5, 255);
   bitmap.append(64000, 255);
   useFile(bitmap.bytes());
   ASSERT_TRUE(load());
@@ -190,7 +156,7 @@ TEST_F(LoadPicture, draws_the_rows_after_the_end_of_a_short_file_in_the_colour_o
   Bitmap bitmap;
   bitmap.setColour(0, white);
   for (int row = 0; row < 101; ++row) {
-    for (int x = 0; x < 320; ++x) bitmap.setPixel(row, x, 1);  // 1 is black
+    for (int x = 0; x < 320; ++x) bitmap.setPixelInFileRow(row, x, 1);  // 1 is black
   }
   // The file ends in the middle of its 101st row, which lands in row 99.
   bitmap.truncate(pixelsAt + 320 * 100 + 160);
@@ -218,7 +184,7 @@ TEST_F(LoadPicture, reads_the_missing_part_of_a_cut_palette_as_black) {
 }
 
 TEST_F(LoadPicture, loads_a_file_of_two_bytes_as_all_paper) {
-  useFile({'B', 'M'});
+  useFile("BM");
   ASSERT_TRUE(load());
   for (std::size_t i = 0; i < 256; ++i) EXPECT_EQ(state().inkOf[i], 0) << i;
   EXPECT_EQ(inkPixelsOnPictureLayer(), 0);
@@ -226,7 +192,7 @@ TEST_F(LoadPicture, loads_a_file_of_two_bytes_as_all_paper) {
 }
 
 TEST_F(LoadPicture, ends_the_run_with_file_does_not_exist_for_a_file_shorter_than_two_bytes) {
-  const std::vector<std::vector<std::uint8_t>> shortFiles = {{}, {'B'}};
+  const std::string shortFiles[] = {"", "B"};
   for (const auto& bytes : shortFiles) {
     SCOPED_TRACE(std::to_string(bytes.size()) + " bytes");
     host.startupText.clear();
@@ -274,13 +240,12 @@ TEST_F(LoadPicture, reports_an_access_error_for_a_directory) {
 TEST_F(LoadPicture, leaves_the_file_as_it_was) {
   Bitmap bitmap;
   bitmap.setColour(3, white);
-  bitmap.setPixel(0, 0, 3);
+  bitmap.setPixelInFileRow(0, 0, 3);
   useFile(bitmap.bytes());
   const auto before = std::filesystem::last_write_time(state().fileName);
   ASSERT_TRUE(load());
   std::ifstream in(state().fileName, std::ios::binary);
-  const std::vector<std::uint8_t> after((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
+  const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(after, bitmap.bytes());
   EXPECT_EQ(std::filesystem::last_write_time(state().fileName), before);
 }

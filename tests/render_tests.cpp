@@ -128,7 +128,7 @@ TEST(BlockCount, multiplies_the_blocks_of_a_band_by_the_bands) {
   EXPECT_EQ(program::blockCount(8), 902);
 }
 
-class MeasureBlock : public stages::StageTest {};
+class MeasureBlock : public support::StageTest {};
 
 struct BlockCase {
   const char* what;
@@ -197,7 +197,7 @@ TEST_F(MeasureBlock, reads_beyond_column_319_from_the_start_of_the_next_row) {
   EXPECT_EQ(state().target, 19);  // 3 of 16 is 18.75
 }
 
-class PlaceGlyph : public stages::StageTest {};
+class PlaceGlyph : public support::StageTest {};
 
 TEST_F(PlaceGlyph, adds_the_ink_of_the_glyph_square_to_the_art_layer_and_shows_it) {
   // A hand-drawn glyph for code 200 in its cell at (0, 40): a diagonal and its 9th column,
@@ -244,7 +244,7 @@ TEST_F(PlaceGlyph, takes_the_column_right_of_the_cell_at_quality_8) {
 
 // A run's walk over an empty picture with every coverage 0: each block takes code 255, whose
 // only ink is the top-left pixel of its cell, so the result marks where each block began.
-class RenderArt : public stages::StageTest {
+class RenderArt : public support::StageTest {
  protected:
   void SetUp() override {
     StageTest::SetUp();
@@ -273,7 +273,7 @@ TEST_F(RenderArt, walks_the_bands_from_the_bottom_up_and_marks_each_block) {
     SCOPED_TRACE("quality " + std::to_string(c.q));
     // Each run ends with the kit shut down; the next starts afresh.
     if (!gfxIsInitialised()) SetUp();
-    host = stages::RecordingHost{};
+    host = pressingSpace();
     std::vector<std::uint8_t> finalScreen;
     state().quality = static_cast<std::int16_t>(c.q);
     host.onKeyWait = [&] {

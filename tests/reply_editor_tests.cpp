@@ -3,50 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "pc/machine.h"
-#include "pc/quiet_host.h"
+#include "support/scripted_host.h"
 
 namespace {
 
 using pc::Keystroke;
 using program::EditedReply;
 using program::ReplyEnding;
-
-// One step of a script: a key press, or an interrupt such as SIGINT gives.
-struct Step {
-  Keystroke key{};
-  bool interrupt = false;
-};
-
-// Feeds the script one key each time the PC waits for input, and ends the run when it runs
-// out, as the headless host does. Records the beeps and the cursor shape at every wait.
-class ScriptedKeyboard final : public pc::QuietHost {
- public:
-  void waitForInput() override {
-    shapes.push_back(pc::machine().text().cursorShape());
-    if (script.empty()) {
-      pc::machine().requestPowerOff();
-      return;
-    }
-    const Step step = script.front();
-    script.pop_front();
-    if (step.interrupt) {
-      pc::machine().interrupt();
-    } else {
-      pc::machine().keyPressed(step.key);
-    }
-  }
-  void beep() override { ++beeps; }
-
-  std::deque<Step> script;
-  int beeps = 0;
-  std::vector<pc::CursorShape> shapes;
-};
 
 constexpr Keystroke enter = pc::enterKey;
 constexpr Keystroke backspace = pc::backspaceKey;
@@ -86,7 +54,10 @@ std::vector<Keystroke> operator+(Keystroke a, const std::vector<Keystroke>& b) {
 
 class ReplyEditorTest : public ::testing::Test {
  protected:
+  // The script runs out as in the headless host: the run ends. The cursor shape is taken at
+  // every wait for a key.
   void SetUp() override {
+    host.onInputWait = [this] { shapes.push_back(grid().cursorShape()); };
     pc::machine().attach(&host);
     pc::machine().reset();
     ASSERT_TRUE(pc::machine().setMode(pc::VideoMode::console));
@@ -97,7 +68,7 @@ class ReplyEditorTest : public ::testing::Test {
   }
 
   void script(const std::vector<Keystroke>& keys) {
-    for (const Keystroke& key : keys) host.script.push_back(Step{key, false});
+    for (const Keystroke& key : keys) host.press(key);
   }
   EditedReply edit(const std::vector<Keystroke>& keys) {
     script(keys);
@@ -119,7 +90,8 @@ class ReplyEditorTest : public ::testing::Test {
     return text;
   }
 
-  ScriptedKeyboard host;
+  support::ScriptedHost host;
+  std::vector<pc::CursorShape> shapes;
 };
 
 TEST_F(ReplyEditorTest, echoes_the_reply_behind_the_prompt_and_ends_it_with_a_new_line) {
@@ -178,7 +150,7 @@ TEST_F(ReplyEditorTest, edits_the_reply_and_shows_exactly_it) {
     EXPECT_EQ(reply.text, c.reply) << c.what;
     EXPECT_EQ(rowText(0), padded("> " + c.reply)) << c.what;
     EXPECT_EQ(host.beeps, 0) << c.what;
-    host.script.clear();
+    host.clearScript();
   }
 }
 
@@ -284,7 +256,7 @@ TEST_F(ReplyEditorTest, ctrl_c_ends_behind_the_reply_and_drops_the_keys_typed_ah
 
 TEST_F(ReplyEditorTest, takes_an_interrupt_as_ctrl_c_only_while_editing) {
   script(typed("ab"));
-  host.script.push_back(Step{{}, true});
+  host.then([] { pc::machine().interrupt(); });
   const EditedReply reply = program::editReply();
   EXPECT_EQ(reply.ending, ReplyEnding::ctrlC);
   EXPECT_EQ(reply.text, "ab");
@@ -295,12 +267,12 @@ TEST_F(ReplyEditorTest, takes_an_interrupt_as_ctrl_c_only_while_editing) {
 
 TEST_F(ReplyEditorTest, shows_the_mode_by_the_cursor_shape_and_restores_it_afterwards) {
   grid().setCursorShape(pc::CursorShape::block);
-  host.shapes.clear();
+  shapes.clear();
   edit(typed("a") + insert + typed("b") + insert + enter);
   const std::vector<pc::CursorShape> expected = {pc::CursorShape::underline, pc::CursorShape::underline,
                                                  pc::CursorShape::block, pc::CursorShape::block,
                                                  pc::CursorShape::underline};
-  EXPECT_EQ(host.shapes, expected);
+  EXPECT_EQ(shapes, expected);
   EXPECT_EQ(grid().cursorShape(), pc::CursorShape::block);
 }
 
@@ -342,9 +314,9 @@ TEST_F(ReplyEditorTest, never_holds_more_than_255_characters_and_always_shows_ju
     }
     pc::machine().print(std::string(1, static_cast<char>(marker)));
     std::uniform_int_distribution<std::size_t> pick(0, keys.size() - 1);
-    for (int i = 0; i < 700; ++i) host.script.push_back(Step{keys[pick(random)], false});
-    if (run % 3 == 0) host.script.push_back(Step{escape, false});
-    host.script.push_back(Step{enter, false});
+    for (int i = 0; i < 700; ++i) host.press(keys[pick(random)]);
+    if (run % 3 == 0) host.press(escape);
+    host.press(enter);
     const EditedReply reply = program::editReply();
     ASSERT_LE(reply.text.size(), program::maxReplyLength);
 
@@ -355,7 +327,7 @@ TEST_F(ReplyEditorTest, never_holds_more_than_255_characters_and_always_shows_ju
     EXPECT_EQ(screen.substr(start + 1, reply.text.size()), reply.text) << "run " << run;
     EXPECT_EQ(screen.find_first_not_of(' ', start + 1 + reply.text.size()), std::string::npos)
         << "run " << run;
-    host.script.clear();
+    host.clearScript();
     beepingRuns += host.beeps > 0 ? 1 : 0;
     host.beeps = 0;
   }

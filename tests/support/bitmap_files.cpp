@@ -17,34 +17,44 @@ void putLe32(std::string& bytes, std::size_t offset, std::uint32_t value) {
   putLe16(bytes, offset + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
-std::string bitmapBytes(const BitmapPalette& palette, const std::vector<std::uint8_t>& indices) {
-  std::string bytes(1078 + pictureBytes, '\0');
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  putLe32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
-  putLe32(bytes, 10, 1078);
-  putLe32(bytes, 14, 40);
-  putLe32(bytes, 18, pictureWidth);
-  putLe32(bytes, 22, pictureHeight);
-  putLe16(bytes, 26, 1);
-  putLe16(bytes, 28, 8);
-  putLe32(bytes, 34, static_cast<std::uint32_t>(pictureBytes));
-  putLe32(bytes, 38, 2835);
-  putLe32(bytes, 42, 2835);
-  putLe32(bytes, 46, 256);
-  for (std::size_t i = 0; i < palette.size(); ++i) {
-    bytes[54 + 4 * i] = static_cast<char>(palette[i].blue);
-    bytes[55 + 4 * i] = static_cast<char>(palette[i].green);
-    bytes[56 + 4 * i] = static_cast<char>(palette[i].red);
-    bytes[57 + 4 * i] = static_cast<char>(palette[i].reserved);
+Bitmap::Bitmap() : bytes_(1078 + pictureBytes, '\0') {
+  bytes_[0] = 'B';
+  bytes_[1] = 'M';
+  putLe32(bytes_, 2, static_cast<std::uint32_t>(bytes_.size()));
+  putLe32(bytes_, 10, 1078);
+  putLe32(bytes_, 14, 40);
+  putLe32(bytes_, 18, pictureWidth);
+  putLe32(bytes_, 22, pictureHeight);
+  putLe16(bytes_, 26, 1);
+  putLe16(bytes_, 28, 8);
+  putLe32(bytes_, 34, static_cast<std::uint32_t>(pictureBytes));
+  putLe32(bytes_, 38, 2835);
+  putLe32(bytes_, 42, 2835);
+  putLe32(bytes_, 46, 256);
+}
+
+Bitmap::Bitmap(const BitmapPalette& palette, const std::vector<std::uint8_t>& indices) : Bitmap() {
+  for (std::size_t i = 0; i < palette.size(); ++i) setColour(i, palette[i]);
+  for (int y = 0; y < pictureHeight; ++y) {
+    for (int x = 0; x < pictureWidth; ++x)
+      setPixel(x, y, indices.at(static_cast<std::size_t>(y * pictureWidth + x)));
   }
-  for (std::size_t fileRow = 0; fileRow < pictureHeight; ++fileRow) {
-    const std::size_t y = pictureHeight - 1 - fileRow;
-    for (std::size_t x = 0; x < pictureWidth; ++x) {
-      bytes[1078 + fileRow * pictureWidth + x] = static_cast<char>(indices.at(y * pictureWidth + x));
-    }
-  }
-  return bytes;
+}
+
+void Bitmap::setColour(std::size_t index, PaletteEntry colour) {
+  const std::size_t entry = 54 + 4 * index;
+  bytes_[entry] = static_cast<char>(colour.blue);
+  bytes_[entry + 1] = static_cast<char>(colour.green);
+  bytes_[entry + 2] = static_cast<char>(colour.red);
+  bytes_[entry + 3] = static_cast<char>(colour.reserved);
+}
+
+void Bitmap::setPixel(int x, int y, std::uint8_t index) {
+  setPixelInFileRow(pictureHeight - 1 - y, x, index);
+}
+
+void Bitmap::setPixelInFileRow(int fileRow, int x, std::uint8_t index) {
+  bytes_[1078 + static_cast<std::size_t>(fileRow * pictureWidth + x)] = static_cast<char>(index);
 }
 
 void writeBytes(const std::filesystem::path& file, const std::string& bytes) {

@@ -1,7 +1,7 @@
 #pragma once
-// Picture files for end-to-end runs, and what the program must make of them: a writer of
-// 320x200 8-bit bitmaps, and an independent model of how the loader turns any file's bytes
-// into the two-tone picture (palette at 54, pixel rows from 1,078, bottom row first).
+// Picture files and what the program must make of them: a builder of 320x200 8-bit bitmaps,
+// and an independent model of how the loader turns any file's bytes into the two-tone
+// picture (palette at 54, pixel rows from 1,078, bottom row first).
 
 #include <array>
 #include <cstdint>
@@ -24,10 +24,27 @@ inline constexpr std::size_t pictureBytes = 64000;
 inline constexpr std::uint8_t ink = 15;
 inline constexpr std::uint8_t paper = 0;
 
-// The bytes of a standard 320x200 bitmap with 8 bits a pixel and 256 palette entries.
-// `indices` holds the palette index of pixel (x, y) at 320 * y + x, top row first; the file
-// stores the rows bottom-up, as bitmaps do.
-std::string bitmapBytes(const BitmapPalette& palette, const std::vector<std::uint8_t>& indices);
+// A standard 320x200 bitmap with 8 bits a pixel and 256 palette entries, every entry black
+// and every pixel index 0 until set. The file stores the rows bottom-up, as bitmaps do.
+class Bitmap {
+ public:
+  Bitmap();
+  Bitmap(const BitmapPalette& palette, const std::vector<std::uint8_t>& indices);
+
+  void setColour(std::size_t index, PaletteEntry colour);
+  // Pixel (x, y) of the picture, y counted from the top row.
+  void setPixel(int x, int y, std::uint8_t index);
+  // The same pixel by the row's place in the file: 0 is the first row of the pixel data.
+  void setPixelInFileRow(int fileRow, int x, std::uint8_t index);
+  // Cuts the file to `length` bytes, or lengthens it by `count` bytes of `value`.
+  void truncate(std::size_t length) { bytes_.resize(length); }
+  void append(std::size_t count, std::uint8_t value) { bytes_.append(count, static_cast<char>(value)); }
+
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
 
 // Little-endian fields for hand-made headers.
 void putLe16(std::string& bytes, std::size_t offset, std::uint16_t value);
