@@ -6,23 +6,18 @@
 
 #include "gfx/gfx.h"
 #include "pc/machine.h"
-#include "pc/quiet_host.h"
 #include "program/atlas.h"
 #include "program/flow.h"
 #include "program/picture.h"
 #include "program/render.h"
 #include "program/state.h"
+#include "support/scripted_host.h"
 
 namespace {
 
-// Shows nothing and presses a key whenever the program waits.
-class InstantHost final : public pc::QuietHost {
- public:
-  void waitForInput() override { pc::machine().keyPressed(pc::Keystroke{' ', 0x39}); }
-};
-
 void convert(benchmark::State& state) {
-  InstantHost host;
+  // Shows nothing and presses a key whenever the program waits.
+  support::ScriptedHost host = support::ScriptedHost::answeringEveryWait(pc::Keystroke{' ', 0x39});
   pc::machine().attach(&host);
   const auto quality = static_cast<std::int16_t>(state.range(0));
   for (auto _ : state) {

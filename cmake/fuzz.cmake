@@ -15,10 +15,14 @@ target_compile_options(mosaiko_gfx PRIVATE -fno-sanitize-coverage=trace-cmp)
 
 file(GLOB MOSAIKO_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*_fuzz.cpp)
 add_custom_target(fuzzers)
+# The targets drive the PC through the tests' scripted host and use their scratch directory.
+set(MOSAIKO_FUZZ_SUPPORT ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/scripted_host.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/temp_dir.cpp)
 foreach(source ${MOSAIKO_FUZZ_SOURCES})
   get_filename_component(name ${source} NAME_WE)
-  add_executable(${name} ${source})
+  add_executable(${name} ${source} ${MOSAIKO_FUZZ_SUPPORT})
   target_link_libraries(${name} PRIVATE mosaiko_program)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   # The checks in the target itself get no coverage: it would only slow the loops that
   # compare whole pictures and grids, and guide the fuzzer toward the checker's branches.
   target_compile_options(${name} PRIVATE ${MOSAIKO_WARNINGS} ${MOSAIKO_FUZZ_SANITIZERS})

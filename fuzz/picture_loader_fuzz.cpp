@@ -1,8 +1,6 @@
 // The picture loader on arbitrary file contents: the two-tone picture must be exactly what
 // the fixed byte ranges of the file give, whatever the file holds, and the file must stay as
 // it was.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +14,11 @@
 
 #include "gfx/gfx.h"
 #include "pc/machine.h"
-#include "pc/quiet_host.h"
 #include "program/flow.h"
 #include "program/picture.h"
 #include "program/state.h"
+#include "support/scripted_host.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -33,42 +32,7 @@ void require(bool holds, const char* what) {
 }
 
 // Loading never waits for a key; a wait would end the run rather than hang.
-class WatchingHost final : public pc::QuietHost {
- public:
-  void waitForInput() override {
-    ++inputWaits;
-    pc::machine().requestPowerOff();
-  }
-  void writeStartupText(std::string_view cp437) override { startupText += cp437; }
-
-  int inputWaits = 0;
-  std::string startupText;
-};
-
-WatchingHost host;
-
-// One scratch file for the whole session, removed when the process ends normally.
-class ScratchFile {
- public:
-  ScratchFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mosaiko-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) fail("cannot make a scratch directory");
-    directory_ = pattern;
-    path_ = (directory_ / "picture.bmp").string();
-  }
-  ~ScratchFile() {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
-
-  const std::string& path() const { return path_; }
-
- private:
-  std::filesystem::path directory_;
-  std::string path_;
-};
+support::ScriptedHost host;
 
 void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -119,10 +83,9 @@ Reference decode(const std::uint8_t* data, std::size_t size) {
 }
 
 void startRun(const std::string& fileName) {
+  host = support::ScriptedHost{};
   pc::machine().attach(&host);
   pc::machine().reset();
-  host.inputWaits = 0;
-  host.startupText.clear();
   program::resetState();
   // As after the dialogue: the console was set up, so the end step prints on the start-up
   // display.
@@ -173,9 +136,11 @@ void checkRefused() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const ScratchFile scratch;
-  writeFile(scratch.path(), data, size);
-  startRun(scratch.path());
+  // One scratch file for the whole session.
+  static const support::TempDir scratch;
+  static const std::string path = (scratch / "picture.bmp").string();
+  writeFile(path, data, size);
+  startRun(path);
 
   bool ended = false;
   try {
@@ -193,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkLoaded(decode(data, size));
   }
 
-  const std::vector<std::uint8_t> after = readFile(scratch.path());
+  const std::vector<std::uint8_t> after = readFile(path);
   require(after.size() == size && std::equal(after.begin(), after.end(), data),
           "loading changed the picture file");
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "pc/machine.h"
-#include "pc/quiet_host.h"
 #include "program/reply_editor.h"
+#include "support/scripted_host.h"
 
 namespace {
 
@@ -144,16 +144,12 @@ struct Position {
   int column;
 };
 
-class FuzzKeyboard final : public pc::QuietHost {
- public:
-  void waitForInput() override;
-  void displayChanged() override {
-    const pc::TextGrid& grid = pc::machine().text();
-    require(grid.cursorRow() >= 0 && grid.cursorRow() < grid.rows() && grid.cursorColumn() >= 0 &&
-                grid.cursorColumn() < grid.columns(),
-            "the cursor left the grid");
-  }
-  void beep() override { ++beeps; }
+// What the keys have done so far, as the model follows them.
+struct Session {
+  bool ended = false;  // the model saw Enter or Ctrl+C
+  Keystroke endingKey{};
+  int startCell = 0;
+  Model model;
 
   // The cell of the reply's character `index` once the grid has scrolled `scrolled` rows.
   Position cellOf(std::size_t index, int scrolled) const {
@@ -163,52 +159,59 @@ class FuzzKeyboard final : public pc::QuietHost {
   int scrolledFor(std::size_t length) const {
     return std::max(0, (startCell + static_cast<int>(length)) / columns - (rows - 1));
   }
-
-  std::vector<Step> steps;
-  std::size_t next = 0;
-  bool ended = false;  // the model saw Enter or Ctrl+C
-  Keystroke endingKey{};
-  int startCell = 0;
-  Model model;
-  int beeps = 0;
 };
 
-FuzzKeyboard keyboard;
+Session session;
+support::ScriptedHost keyboard;
 
 // Every key so far has been handled: the editor's cursor, mode and beeps match the model.
-void FuzzKeyboard::waitForInput() {
+void checkAtWait() {
   const pc::TextGrid& grid = pc::machine().text();
-  require(!ended, "the editor read on after the reply had ended");
+  const Model& model = session.model;
+  require(!session.ended, "the editor read on after the reply had ended");
   require(model.text.size() <= program::maxReplyLength, "the reply grew too long");
-  const Position at = cellOf(model.cursor, scrolledFor(model.longest));
+  const Position at = session.cellOf(model.cursor, session.scrolledFor(model.longest));
   require(grid.cursorRow() == at.row && grid.cursorColumn() == at.column,
           "the cursor does not stand at its place in the reply");
   require(grid.cursorShape() == (model.inserting ? pc::CursorShape::block : pc::CursorShape::underline),
           "the cursor shape does not show the insert mode");
-  require(beeps == model.beeps, "a refused key did not beep once, or an accepted one beeped");
+  require(keyboard.beeps == model.beeps, "a refused key did not beep once, or an accepted one beeped");
+}
 
-  if (next == steps.size()) {
-    pc::machine().requestPowerOff();
-    return;
-  }
-  const Step step = steps[next++];
-  if (step.interrupt) {
-    pc::machine().interrupt();
-    ended = true;
-    endingKey = pc::ctrlC;
-    return;
-  }
-  pc::machine().keyPressed(step.key);
-  if (model.apply(step.key)) {
-    ended = true;
-    endingKey = step.key;
-    // Keys typed ahead of a Ctrl+C must be thrown away with it.
+void checkCursorInGrid() {
+  const pc::TextGrid& grid = pc::machine().text();
+  require(grid.cursorRow() >= 0 && grid.cursorRow() < grid.rows() && grid.cursorColumn() >= 0 &&
+              grid.cursorColumn() < grid.columns(),
+          "the cursor left the grid");
+}
+
+// The steps as the keyboard's script, one wait each, the model following every key. Keys
+// typed ahead of a Ctrl+C go in with it, and must be thrown away with it.
+void scriptSteps(const std::vector<Step>& steps) {
+  for (std::size_t next = 0; next < steps.size();) {
+    const Step step = steps[next++];
+    if (step.interrupt) {
+      keyboard.then([] {
+        pc::machine().interrupt();
+        session.ended = true;
+        session.endingKey = pc::ctrlC;
+      });
+      continue;
+    }
+    std::vector<Keystroke> typedAhead;
     if (step.key == pc::ctrlC) {
-      for (int i = 0; i < 3 && next < steps.size(); ++i) {
-        if (!steps[next].interrupt) pc::machine().keyPressed(steps[next].key);
-        ++next;
+      for (int i = 0; i < 3 && next < steps.size(); ++i, ++next) {
+        if (!steps[next].interrupt) typedAhead.push_back(steps[next].key);
       }
     }
+    keyboard.then([step, typedAhead] {
+      pc::machine().keyPressed(step.key);
+      if (session.model.apply(step.key)) {
+        session.ended = true;
+        session.endingKey = step.key;
+        for (const Keystroke& key : typedAhead) pc::machine().keyPressed(key);
+      }
+    });
   }
 }
 
@@ -219,12 +222,12 @@ void checkGrid(const std::vector<std::uint8_t>& before, int scrolled) {
   for (int r = scrolled; r < rows; ++r) {
     std::copy_n(before.begin() + r * columns, columns, expected.begin() + (r - scrolled) * columns);
   }
-  for (std::size_t i = 0; i < keyboard.model.longest; ++i) {
-    const Position at = keyboard.cellOf(i, scrolled);
+  for (std::size_t i = 0; i < session.model.longest; ++i) {
+    const Position at = session.cellOf(i, scrolled);
     if (at.row < 0) continue;
     require(at.row < rows, "the reply runs below the grid");
     expected[static_cast<std::size_t>(at.row * columns + at.column)] =
-        i < keyboard.model.text.size() ? static_cast<std::uint8_t>(keyboard.model.text[i]) : ' ';
+        i < session.model.text.size() ? static_cast<std::uint8_t>(session.model.text[i]) : ' ';
   }
   const pc::TextGrid& grid = pc::machine().text();
   for (int r = 0; r < rows; ++r) {
@@ -239,6 +242,9 @@ void checkGrid(const std::vector<std::uint8_t>& before, int scrolled) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return -1;
+  keyboard = support::ScriptedHost{};
+  keyboard.onInputWait = checkAtWait;
+  keyboard.onDisplayChange = checkCursorInGrid;
   pc::Machine& pc = pc::machine();
   pc.attach(&keyboard);
   pc.reset();
@@ -253,14 +259,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < promptLength; ++i) prompt[i] = static_cast<char>('A' + i % 26);
   pc.print(prompt);
 
-  keyboard.steps = keysOf(data + 2, size - 2);
-  keyboard.next = 0;
-  keyboard.ended = false;
-  keyboard.endingKey = {};
-  keyboard.model = Model{};
-  keyboard.beeps = 0;
+  session = Session{};
+  scriptSteps(keysOf(data + 2, size - 2));
   const pc::TextGrid& grid = pc.text();
-  keyboard.startCell = grid.cursorRow() * columns + grid.cursorColumn();
+  session.startCell = grid.cursorRow() * columns + grid.cursorColumn();
   std::vector<std::uint8_t> before(static_cast<std::size_t>(rows * columns));
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) before[static_cast<std::size_t>(r * columns + c)] = grid.at(r, c);
@@ -270,16 +272,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     reply = program::editReply();
   } catch (const pc::PowerOff&) {}
-  const Model& model = keyboard.model;
+  const Model& model = session.model;
   require(grid.cursorShape() == pc::CursorShape::underline,
           "the cursor shape was not restored after the reply");
-  require(reply.has_value() == keyboard.ended, "the reply ended on the wrong key");
-  const int scrolled = keyboard.scrolledFor(model.longest);
+  require(reply.has_value() == session.ended, "the reply ended on the wrong key");
+  const int scrolled = session.scrolledFor(model.longest);
 
   if (!reply) {
     // The keys ran out while the reply was still being edited.
     checkGrid(before, scrolled);
-    const Position at = keyboard.cellOf(model.cursor, scrolled);
+    const Position at = session.cellOf(model.cursor, scrolled);
     require(grid.cursorRow() == at.row && grid.cursorColumn() == at.column,
             "the cursor moved when the run ended");
     return 0;
@@ -288,8 +290,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(reply->text.size() <= program::maxReplyLength, "the reply holds more than 255 characters");
   require(reply->text == model.text, "the reply differs from the keys typed");
   require(keyboard.beeps == model.beeps, "a refused key did not beep once");
-  const Position behind = keyboard.cellOf(model.text.size(), scrolled);
-  if (keyboard.endingKey == enterKey) {
+  const Position behind = session.cellOf(model.text.size(), scrolled);
+  if (session.endingKey == enterKey) {
     require(reply->ending == program::ReplyEnding::enter, "Enter did not end the reply as Enter");
     // The new line behind the reply scrolls once more from the last row.
     const bool lastRow = behind.row == rows - 1;
