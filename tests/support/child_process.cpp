@@ -35,13 +35,7 @@ void redirect(int target, const std::optional<std::filesystem::path>& file, int 
   }
   redirect(STDERR_FILENO, request.standardError, O_WRONLY);
   if (request.inheritedFd >= 0) fcntl(request.inheritedFd, F_SETFD, 0);
-  for (const auto& [name, value] : request.environment) {
-    if (value) {
-      setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
-  }
+  applyEnvironment(request.environment);
   if (request.workingDirectory && chdir(request.workingDirectory->c_str()) != 0) _exit(126);
   execvp(request.program.c_str(), argv.data());
   _exit(127);
@@ -66,6 +60,16 @@ ChildEnd endOf(int status) {
 }
 
 }  // namespace
+
+void applyEnvironment(const EnvironmentChanges& changes) {
+  for (const auto& [name, value] : changes) {
+    if (value) {
+      setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
+}
 
 ChildProcess::ChildProcess(const ChildRequest& request) { pid_ = spawn(request, -1); }
 

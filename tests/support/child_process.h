@@ -24,6 +24,9 @@ namespace support {
 // Changes to a child's environment: a value sets the variable, nothing unsets it.
 using EnvironmentChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
+// Makes the changes to this process's own environment: for a child between fork and exec.
+void applyEnvironment(const EnvironmentChanges& changes);
+
 struct ChildRequest {
   std::string program;                 // a path, or a name looked up on PATH
   std::vector<std::string> arguments;  // after the program name

@@ -35,13 +35,7 @@ void closeFd(int& fd) {
   dup2(in.read, STDIN_FILENO);
   dup2(out.write, STDOUT_FILENO);
   dup2(err.write, STDERR_FILENO);
-  for (const auto& [name, value] : request.environment) {
-    if (value) {
-      setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
-  }
+  applyEnvironment(request.environment);
   if (request.workingDirectory && chdir(request.workingDirectory->c_str()) != 0) _exit(127);
   std::vector<char*> argv;
   std::string binary = MOSAIKO_BINARY;

@@ -13,8 +13,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "support/child_process.h"
 
 namespace support {
 
@@ -23,8 +24,7 @@ struct RunRequest {
   std::string input;                   // all of standard input; then it is closed
   std::chrono::seconds timeLimit{60};
   std::optional<std::filesystem::path> workingDirectory;
-  // Changes to the child's environment: a value sets the variable, nothing unsets it.
-  std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+  EnvironmentChanges environment;
 };
 
 struct RunResult {
