@@ -13,6 +13,7 @@
 
 #include "pc/machine.h"
 #include "program/reply_editor.h"
+#include "support/editing_keys.h"
 #include "support/scripted_host.h"
 
 namespace {
@@ -34,12 +35,12 @@ using pc::enterKey;
 using pc::escapeKey;
 using pc::Keystroke;
 using pc::tabKey;
-constexpr Keystroke leftKey{0, pc::scan::left};
-constexpr Keystroke rightKey{0, pc::scan::right};
-constexpr Keystroke homeKey{0, pc::scan::home};
-constexpr Keystroke endKey{0, pc::scan::end};
-constexpr Keystroke insertKey{0, pc::scan::insert};
-constexpr Keystroke deleteKey{0, pc::scan::del};
+using support::deleteKey;
+using support::endKey;
+using support::homeKey;
+using support::insertKey;
+using support::leftKey;
+using support::rightKey;
 
 // Editing keys, the frequent ones twice.
 constexpr Keystroke editingKeys[16] = {
@@ -48,7 +49,7 @@ constexpr Keystroke editingKeys[16] = {
 };
 // Keys that a reply has no use for: Up, Down, F1, Ctrl+A, Ctrl+Z, a bare Alt-less scan.
 constexpr Keystroke unusedKeys[6] = {
-    {0, pc::scan::up}, {0, pc::scan::down}, {0, 0x3B}, {1, 0x1E}, {26, 0x2C}, {0, 0},
+    support::upKey, support::downKey, support::f1Key, {1, 0x1E}, {26, 0x2C}, {0, 0},
 };
 
 struct Step {

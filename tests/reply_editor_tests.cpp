@@ -8,27 +8,28 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "support/editing_keys.h"
 #include "support/scripted_host.h"
 
 namespace {
 
+using pc::backspaceKey;
+using pc::enterKey;
+using pc::escapeKey;
 using pc::Keystroke;
+using pc::tabKey;
 using program::EditedReply;
 using program::ReplyEnding;
+using support::deleteKey;
+using support::downKey;
+using support::endKey;
+using support::f1Key;
+using support::homeKey;
+using support::insertKey;
+using support::leftKey;
+using support::rightKey;
+using support::upKey;
 
-constexpr Keystroke enter = pc::enterKey;
-constexpr Keystroke backspace = pc::backspaceKey;
-constexpr Keystroke tab = pc::tabKey;
-constexpr Keystroke escape = pc::escapeKey;
-constexpr Keystroke left{0, pc::scan::left};
-constexpr Keystroke right{0, pc::scan::right};
-constexpr Keystroke home{0, pc::scan::home};
-constexpr Keystroke end{0, pc::scan::end};
-constexpr Keystroke insert{0, pc::scan::insert};
-constexpr Keystroke del{0, pc::scan::del};
-constexpr Keystroke up{0, pc::scan::up};
-constexpr Keystroke down{0, pc::scan::down};
-constexpr Keystroke f1{0, 0x3B};
 constexpr Keystroke ctrlA{1, 0x1E};
 constexpr Keystroke ctrlH{8, 0x23};
 constexpr Keystroke smileyGlyph{1, 0};  // typed text: the glyph of code 1
@@ -96,7 +97,7 @@ class ReplyEditorTest : public ::testing::Test {
 
 TEST_F(ReplyEditorTest, echoes_the_reply_behind_the_prompt_and_ends_it_with_a_new_line) {
   pc::machine().print("Name? ");
-  const EditedReply reply = edit(typed("abc") + enter);
+  const EditedReply reply = edit(typed("abc") + enterKey);
   EXPECT_EQ(reply.text, "abc");
   EXPECT_EQ(reply.ending, ReplyEnding::enter);
   EXPECT_EQ(rowText(0), padded("Name? abc"));
@@ -114,29 +115,32 @@ struct EditCase {
 std::vector<EditCase> editCases() {
   const std::string eight(8, ' ');
   return {
-      {"overwriting is the start mode", typed("abc") + home + typed("X"), "Xbc"},
-      {"overwriting at the end appends", typed("ab") + left + typed("XYZ"), "aXYZ"},
-      {"Insert switches to inserting", typed("abc") + insert + home + typed("XY"), "XYabc"},
-      {"a second Insert overwrites again", typed("abc") + insert + insert + home + typed("X"), "Xbc"},
-      {"Backspace removes the last character", typed("abc") + backspace, "ab"},
-      {"Backspace removes before the cursor", typed("abc") + left + backspace, "ac"},
-      {"Backspace at the start does nothing", typed("abc") + home + backspace, "abc"},
+      {"overwriting is the start mode", typed("abc") + homeKey + typed("X"), "Xbc"},
+      {"overwriting at the end appends", typed("ab") + leftKey + typed("XYZ"), "aXYZ"},
+      {"Insert switches to inserting", typed("abc") + insertKey + homeKey + typed("XY"), "XYabc"},
+      {"a second Insert overwrites again", typed("abc") + insertKey + insertKey + homeKey + typed("X"),
+       "Xbc"},
+      {"Backspace removes the last character", typed("abc") + backspaceKey, "ab"},
+      {"Backspace removes before the cursor", typed("abc") + leftKey + backspaceKey, "ac"},
+      {"Backspace at the start does nothing", typed("abc") + homeKey + backspaceKey, "abc"},
       {"Ctrl+H is Backspace", typed("abc") + ctrlH, "ab"},
-      {"Delete removes at the cursor", typed("abc") + home + del, "bc"},
-      {"Delete at the end does nothing", typed("abc") + del, "abc"},
-      {"Home and End reach both ends", insert + typed("bc") + home + typed("a") + end + typed("d"), "abcd"},
-      {"Left and Right stop at the ends", left + typed("a") + right + right + typed("b"), "ab"},
-      {"Left and Right move within", typed("abcd") + left + left + left + right + typed("X"), "abXd"},
-      {"Tab at the start gives 8 blanks", tab + typed("x"), eight + "x"},
-      {"Tab fills up to the next multiple of 8", typed("abc") + tab + typed("x"), "abc     x"},
-      {"Tab at a multiple of 8 goes a full stop on", typed("abcdefgh") + tab + typed("x"),
+      {"Delete removes at the cursor", typed("abc") + homeKey + deleteKey, "bc"},
+      {"Delete at the end does nothing", typed("abc") + deleteKey, "abc"},
+      {"Home and End reach both ends", insertKey + typed("bc") + homeKey + typed("a") + endKey + typed("d"),
+       "abcd"},
+      {"Left and Right stop at the ends", leftKey + typed("a") + rightKey + rightKey + typed("b"), "ab"},
+      {"Left and Right move within", typed("abcd") + leftKey + leftKey + leftKey + rightKey + typed("X"),
+       "abXd"},
+      {"Tab at the start gives 8 blanks", tabKey + typed("x"), eight + "x"},
+      {"Tab fills up to the next multiple of 8", typed("abc") + tabKey + typed("x"), "abc     x"},
+      {"Tab at a multiple of 8 goes a full stop on", typed("abcdefgh") + tabKey + typed("x"),
        "abcdefgh" + eight + "x"},
-      {"Tab inserts when overwriting too", typed("abcdefghij") + home + tab, eight + "abcdefghij"},
-      {"Tab inserts when inserting", insert + typed("ab") + home + tab, eight + "ab"},
+      {"Tab inserts when overwriting too", typed("abcdefghij") + homeKey + tabKey, eight + "abcdefghij"},
+      {"Tab inserts when inserting", insertKey + typed("ab") + homeKey + tabKey, eight + "ab"},
       {"Tab counts from the cursor's place in the reply",
-       insert + typed("abcdefghij") + home + right + right + tab, "ab      cdefghij"},
-      {"Escape clears the reply", typed("abc") + escape + typed("d"), "d"},
-      {"keys without a meaning are ignored", typed("a") + up + down + f1 + ctrlA + typed("b"), "ab"},
+       insertKey + typed("abcdefghij") + homeKey + rightKey + rightKey + tabKey, "ab      cdefghij"},
+      {"Escape clears the reply", typed("abc") + escapeKey + typed("d"), "d"},
+      {"keys without a meaning are ignored", typed("a") + upKey + downKey + f1Key + ctrlA + typed("b"), "ab"},
       {"a control glyph typed as text is a character", typed("a") + smileyGlyph, "a\x01"},
       {"characters past 127 are typed", typed("\x81\xE0\xFF"), "\x81\xE0\xFF"},
   };
@@ -146,7 +150,7 @@ TEST_F(ReplyEditorTest, edits_the_reply_and_shows_exactly_it) {
   for (const EditCase& c : editCases()) {
     SetUp();
     pc::machine().print("> ");
-    const EditedReply reply = edit(c.keys + enter);
+    const EditedReply reply = edit(c.keys + enterKey);
     EXPECT_EQ(reply.text, c.reply) << c.what;
     EXPECT_EQ(rowText(0), padded("> " + c.reply)) << c.what;
     EXPECT_EQ(host.beeps, 0) << c.what;
@@ -160,8 +164,8 @@ TEST_F(ReplyEditorTest, accepts_255_characters_and_beeps_at_the_next_without_add
   pc::machine().print(std::string(40, 'P'));
   script(typed(full) + typed("y"));
   EXPECT_EQ(host.beeps, 0);
-  const EditedReply reply =
-      edit(std::vector<Keystroke>{insert, home} + typed("z") + tab + insert + typed("Q") + end + tab + enter);
+  const EditedReply reply = edit(std::vector<Keystroke>{insertKey, homeKey} + typed("z") + tabKey +
+                                 insertKey + typed("Q") + endKey + tabKey + enterKey);
   // Full: the 256th character, the inserted z and both Tabs beep; overwriting Q is fine.
   EXPECT_EQ(host.beeps, 4);
   EXPECT_EQ(reply.text, "Q" + full.substr(1));
@@ -173,7 +177,7 @@ TEST_F(ReplyEditorTest, accepts_255_characters_and_beeps_at_the_next_without_add
 
 TEST_F(ReplyEditorTest, refuses_a_tab_that_would_pass_255_as_a_whole) {
   const std::string start(250, 'x');
-  const EditedReply reply = edit(typed(start) + tab + typed("abcde") + typed("f") + enter);
+  const EditedReply reply = edit(typed(start) + tabKey + typed("abcde") + typed("f") + enterKey);
   EXPECT_EQ(host.beeps, 2);  // the Tab (6 blanks) and the 256th character
   EXPECT_EQ(reply.text, start + "abcde");
 }
@@ -181,7 +185,7 @@ TEST_F(ReplyEditorTest, refuses_a_tab_that_would_pass_255_as_a_whole) {
 TEST_F(ReplyEditorTest, backspace_over_a_wrapped_row_blanks_the_freed_cells) {
   pc::machine().print(std::string(78, 'P'));
   // The script runs out while the editor waits for the key after the Backspaces.
-  script(typed("abcde") + backspace + backspace + backspace + backspace);
+  script(typed("abcde") + backspaceKey + backspaceKey + backspaceKey + backspaceKey);
   EXPECT_THROW(program::editReply(), pc::PowerOff);
   EXPECT_EQ(rowText(0), std::string(78, 'P') + "a ");
   EXPECT_EQ(rowText(1), padded(""));
@@ -191,7 +195,7 @@ TEST_F(ReplyEditorTest, backspace_over_a_wrapped_row_blanks_the_freed_cells) {
 
 TEST_F(ReplyEditorTest, deletes_across_the_row_break_and_pulls_the_tail_back) {
   pc::machine().print(std::string(78, 'P'));
-  const EditedReply reply = edit(typed("abcde") + home + del + del + enter);
+  const EditedReply reply = edit(typed("abcde") + homeKey + deleteKey + deleteKey + enterKey);
   EXPECT_EQ(reply.text, "cde");
   EXPECT_EQ(rowText(0), std::string(78, 'P') + "cd");
   EXPECT_EQ(rowText(1), padded("e"));
@@ -220,7 +224,7 @@ TEST_F(ReplyEditorTest, scrolls_the_grid_and_its_start_when_the_reply_passes_the
   for (int i = 0; i < 100; ++i) text += static_cast<char>('0' + i % 10);
   script(typed(text));
   // Back to the start, which has moved up a row, and change the first character.
-  const EditedReply reply = edit(home + typed("X") + enter);
+  const EditedReply reply = edit(homeKey + typed("X") + enterKey);
   EXPECT_EQ(reply.text, "X" + text.substr(1));
   // Two scrolls: one as the reply reached row 31, one for Enter's new line.
   EXPECT_EQ(rowText(0), padded("line 2"));
@@ -243,7 +247,7 @@ TEST_F(ReplyEditorTest, keeps_the_cell_behind_a_reply_that_fills_the_last_row_on
 
 TEST_F(ReplyEditorTest, ctrl_c_ends_behind_the_reply_and_drops_the_keys_typed_ahead) {
   pc::machine().print("> ");
-  for (const Keystroke& key : typed("abc") + left + left + pc::ctrlC + typed("zz")) {
+  for (const Keystroke& key : typed("abc") + leftKey + leftKey + pc::ctrlC + typed("zz")) {
     pc::machine().keyPressed(key);
   }
   const EditedReply reply = program::editReply();
@@ -268,7 +272,7 @@ TEST_F(ReplyEditorTest, takes_an_interrupt_as_ctrl_c_only_while_editing) {
 TEST_F(ReplyEditorTest, shows_the_mode_by_the_cursor_shape_and_restores_it_afterwards) {
   grid().setCursorShape(pc::CursorShape::block);
   shapes.clear();
-  edit(typed("a") + insert + typed("b") + insert + enter);
+  edit(typed("a") + insertKey + typed("b") + insertKey + enterKey);
   const std::vector<pc::CursorShape> expected = {pc::CursorShape::underline, pc::CursorShape::underline,
                                                  pc::CursorShape::block, pc::CursorShape::block,
                                                  pc::CursorShape::underline};
@@ -277,7 +281,7 @@ TEST_F(ReplyEditorTest, shows_the_mode_by_the_cursor_shape_and_restores_it_after
 }
 
 TEST_F(ReplyEditorTest, lets_power_off_through_and_restores_the_cursor_shape) {
-  script(typed("a") + insert);
+  script(typed("a") + insertKey);
   EXPECT_THROW(program::editReply(), pc::PowerOff);
   EXPECT_EQ(grid().cursorShape(), pc::CursorShape::underline);
 }
@@ -290,18 +294,18 @@ TEST_F(ReplyEditorTest, never_holds_more_than_255_characters_and_always_shows_ju
                                        Keystroke{' ', 0x39},
                                        Keystroke{0x81, 0},
                                        smileyGlyph,
-                                       tab,
-                                       tab,
-                                       backspace,
-                                       del,
-                                       left,
-                                       right,
-                                       home,
-                                       end,
-                                       insert,
-                                       up,
+                                       tabKey,
+                                       tabKey,
+                                       backspaceKey,
+                                       deleteKey,
+                                       leftKey,
+                                       rightKey,
+                                       homeKey,
+                                       endKey,
+                                       insertKey,
+                                       upKey,
                                        ctrlA,
-                                       f1};
+                                       f1Key};
   constexpr std::uint8_t marker = 0xFE;
   std::mt19937 random(20240611);
   int beepingRuns = 0;
@@ -315,8 +319,8 @@ TEST_F(ReplyEditorTest, never_holds_more_than_255_characters_and_always_shows_ju
     pc::machine().print(std::string(1, static_cast<char>(marker)));
     std::uniform_int_distribution<std::size_t> pick(0, keys.size() - 1);
     for (int i = 0; i < 700; ++i) host.press(keys[pick(random)]);
-    if (run % 3 == 0) host.press(escape);
-    host.press(enter);
+    if (run % 3 == 0) host.press(escapeKey);
+    host.press(enterKey);
     const EditedReply reply = program::editReply();
     ASSERT_LE(reply.text.size(), program::maxReplyLength);
 
