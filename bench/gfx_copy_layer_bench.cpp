@@ -22,15 +22,21 @@ void startKit() {
   }
 }
 
+// Stamps the square on the art layer (2) for block i, left to right and down the screen.
+void stamp(int i) {
+  constexpr int width = pc::Machine::mode13hWidth;
+  const int x = (i * 2) % width;
+  const int y = (i / (width / 2)) % (pc::Machine::mode13hHeight - 1);
+  gfxCopyBlock(3, 0, 0, 1, 1, 2, x, y);
+}
+
 // 32,100 copies of the art layer onto the screen, each after a 2x2 square was stamped on it,
 // as the walk at quality 1 does.
 void copyLayerAfterSmallChange(benchmark::State& state) {
   startKit();
   for (auto _ : state) {
     for (int i = 0; i < walkBlocks; ++i) {
-      const int x = (i * 2) % 320;
-      const int y = (i / 160) % 199;
-      gfxCopyBlock(3, 0, 0, 1, 1, 2, x, y);
+      stamp(i);
       gfxCopyLayer(2, 0);
     }
     benchmark::DoNotOptimize(pc::machine().screen());
@@ -46,9 +52,7 @@ void copyWholeLayer(benchmark::State& state) {
   const std::uint8_t* art = gfx::layerBytes(2);
   for (auto _ : state) {
     for (int i = 0; i < walkBlocks; ++i) {
-      const int x = (i * 2) % 320;
-      const int y = (i / 160) % 199;
-      gfxCopyBlock(3, 0, 0, 1, 1, 2, x, y);
+      stamp(i);
       std::memcpy(screen, art, gfxImageBytes);
       benchmark::ClobberMemory();
     }

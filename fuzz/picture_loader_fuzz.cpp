@@ -51,8 +51,8 @@ std::vector<std::uint8_t> readFile(const std::string& path) {
   return bytes;
 }
 
-constexpr int width = 320;
-constexpr int height = 200;
+constexpr int width = pc::Machine::mode13hWidth;
+constexpr int height = pc::Machine::mode13hHeight;
 
 // The picture as the file's bytes give it, worked out here from the byte ranges alone:
 // 256 palette entries of blue, green, red, reserved from offset 54, each colour component

@@ -11,13 +11,13 @@ void gfxCopyBlock(int source, int x1, int y1, int x2, int y2, int destination, i
   if (!from || !to) return;
   // Only the part of the rectangle whose destination lies inside the clip box is visited.
   const int firstRow = std::max(0, -y);
-  const int lastRow = std::min(y2 - y1, 199 - y);
+  const int lastRow = std::min(y2 - y1, pc::Machine::mode13hHeight - 1 - y);
   const int firstColumn = std::max(0, -x);
-  const int lastColumn = std::min(x2 - x1, 319 - x);
+  const int lastColumn = std::min(x2 - x1, pc::Machine::mode13hWidth - 1 - x);
   bool anyDrawn = false;
   for (int row = firstRow; row <= lastRow; ++row) {
     const int ty = y + row;
-    int first = 320;
+    int first = pc::Machine::mode13hWidth;
     int last = -1;
     for (int column = firstColumn; column <= lastColumn; ++column) {
       const int tx = x + column;

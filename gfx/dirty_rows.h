@@ -7,13 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/machine.h"
+
 namespace gfx {
 
 class DirtyRows {
  public:
-  static constexpr int rows = 200;
-  static constexpr int columns = 320;
-
   DirtyRows() { markAll(); }
 
   // Columns first..last of row y changed; both within the image.
@@ -28,7 +27,10 @@ class DirtyRows {
     if (last > span.last) span.last = static_cast<std::int16_t>(last);
   }
   // The image changed by a byte offset (0..63,999).
-  void markOffset(int offset) { mark(offset / columns, offset % columns, offset % columns); }
+  void markOffset(int offset) {
+    mark(offset / pc::Machine::mode13hWidth, offset % pc::Machine::mode13hWidth,
+         offset % pc::Machine::mode13hWidth);
+  }
   void markAll() { all_ = true; }
   bool all() const { return all_; }
 
@@ -37,7 +39,7 @@ class DirtyRows {
   void drain(Copy&& copy) {
     for (std::int16_t y : touched_) {
       Span& span = spans_[static_cast<std::size_t>(y)];
-      if (!all_) copy(y * columns + span.first, span.last - span.first + 1);
+      if (!all_) copy(y * pc::Machine::mode13hWidth + span.first, span.last - span.first + 1);
       span = Span{};
     }
     touched_.clear();
@@ -46,10 +48,10 @@ class DirtyRows {
 
  private:
   struct Span {
-    std::int16_t first = columns;  // empty while first > last
+    std::int16_t first = pc::Machine::mode13hWidth;  // empty while first > last
     std::int16_t last = -1;
   };
-  std::array<Span, rows> spans_{};
+  std::array<Span, pc::Machine::mode13hHeight> spans_{};
   std::vector<std::int16_t> touched_;
   bool all_ = true;
 };

@@ -10,9 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "pc/machine.h"
+
 inline constexpr int gfxScreenLayer = 0;
 inline constexpr int gfxLayerBytes = 65536;
-inline constexpr int gfxImageBytes = 64000;
+inline constexpr int gfxImageBytes = pc::Machine::mode13hBytes;
 
 // Start the kit with `layers` off-screen layers (and sound slots, which also take EMS
 // pages). 0 on success; 4 already initialised, 1 processor below a 386, 2 no EMS driver,

@@ -50,8 +50,10 @@ inline std::uint8_t* layerBytes(int layer) {
   if (!k.initialised || layer < 1 || layer > static_cast<int>(k.layers.size())) return nullptr;
   return k.layers[static_cast<std::size_t>(layer - 1)].bytes;
 }
-inline int pixelOffset(int x, int y) { return (320 * y + x) & 0xFFFF; }
-inline bool insideClip(int x, int y) { return x >= 0 && x < 320 && y >= 0 && y < 200; }
+inline int pixelOffset(int x, int y) { return (pc::Machine::mode13hWidth * y + x) & 0xFFFF; }
+inline bool insideClip(int x, int y) {
+  return x >= 0 && x < pc::Machine::mode13hWidth && y >= 0 && y < pc::Machine::mode13hHeight;
+}
 
 // Records that a layer's image changed in columns first..last of row y (inside the clip
 // box), or wholly. A change on the screen itself means it no longer mirrors any layer.

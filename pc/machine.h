@@ -37,6 +37,10 @@ struct MouseState {
 class Machine {
  public:
   static constexpr int screenBytes = 65536;
+  // Mode 13h keeps its pixels at the start of screen memory, one byte each, row by row.
+  static constexpr int mode13hWidth = 320;
+  static constexpr int mode13hHeight = 200;
+  static constexpr int mode13hBytes = mode13hWidth * mode13hHeight;
   static constexpr int consoleColumns = 80;
   static constexpr int consoleRows = 30;
   static constexpr int text3Rows = 25;

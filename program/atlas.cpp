@@ -12,7 +12,6 @@ namespace program {
 namespace {
 
 constexpr int cellSize = 8;
-constexpr int atlasWidth = 320;
 constexpr int lastMeasuredCode = 254;
 constexpr int measuredCodes = 250;
 
@@ -38,7 +37,7 @@ void buildAtlas() {
     s.atlasX[c] = static_cast<std::int16_t>(x);
     s.atlasY[c] = static_cast<std::int16_t>(y);
     x += cellSize;
-    if (x == atlasWidth) {
+    if (x == pc::Machine::mode13hWidth) {
       x = 0;
       y += cellSize;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "pc/machine.h"
 #include "program/file_errors.h"
 #include "program/flow.h"
 #include "program/state.h"
@@ -16,9 +17,6 @@ namespace {
 constexpr std::int64_t paletteOffset = 54;
 constexpr std::size_t paletteEntries = 256;
 constexpr std::size_t paletteBytes = paletteEntries * 4;  // blue, green, red, reserved
-constexpr int pictureWidth = 320;
-constexpr int pictureHeight = 200;
-constexpr std::size_t pixelBytes = pictureWidth * pictureHeight;
 // A mean below 31 of the three components (each 0..63) is paper.
 constexpr int darkestInkSum = 93;
 
@@ -64,10 +62,11 @@ void loadPicture() {
   classifyPalette(readBytes(file, paletteBytes, Location::readPalette));
 
   // Rows are stored bottom-up; anything behind the 200th row is never read.
-  const std::vector<std::uint8_t> pixels = readBytes(file, pixelBytes, Location::readPixels);
-  for (int y = pictureHeight - 1; y >= 0; --y) {
-    const std::size_t row = static_cast<std::size_t>(pictureHeight - 1 - y) * pictureWidth;
-    for (int x = 0; x < pictureWidth; ++x) {
+  const std::vector<std::uint8_t> pixels = readBytes(file, pc::Machine::mode13hBytes, Location::readPixels);
+  for (int y = pc::Machine::mode13hHeight - 1; y >= 0; --y) {
+    const std::size_t row =
+        static_cast<std::size_t>(pc::Machine::mode13hHeight - 1 - y) * pc::Machine::mode13hWidth;
+    for (int x = 0; x < pc::Machine::mode13hWidth; ++x) {
       s.pictureRow[static_cast<std::size_t>(x)] = pixels[row + static_cast<std::size_t>(x)];
     }
     drawPictureRow(y);
@@ -76,7 +75,7 @@ void loadPicture() {
 
 void drawPictureRow(int y) {
   const State& s = state();
-  for (int x = 0; x < pictureWidth; ++x) {
+  for (int x = 0; x < pc::Machine::mode13hWidth; ++x) {
     gfxPset(pictureLayer, x, y, s.inkOf[s.pictureRow[static_cast<std::size_t>(x)]]);
   }
 }

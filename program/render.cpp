@@ -15,8 +15,6 @@
 namespace program {
 namespace {
 
-constexpr int pictureWidth = 320;
-constexpr int pictureHeight = 200;
 constexpr std::int16_t widestTolerance = 10;
 constexpr std::int16_t noCandidate = -3;
 constexpr int maxTarget = 100;
@@ -28,12 +26,12 @@ using Coverage = std::array<float, 256>;
 void walkBlocks(int q) {
   State& s = state();
   s.x = 0;
-  s.y = static_cast<std::int16_t>(pictureHeight - q);
+  s.y = static_cast<std::int16_t>(pc::Machine::mode13hHeight - q);
   do {
     measureBlock();
     placeGlyph();
     s.x = static_cast<std::int16_t>(s.x + q);
-    if (s.x > pictureWidth) {
+    if (s.x > pc::Machine::mode13hWidth) {
       s.x = 0;
       s.y = static_cast<std::int16_t>(s.y - (q + 1));
     }
@@ -81,8 +79,8 @@ std::int16_t choiceFor(const Coverage& coverage, int target) {
 }  // namespace
 
 int blockCount(int q) {
-  const int perBand = pictureWidth / q + 1;
-  const int bands = (pictureHeight - q) / (q + 1) + 1;
+  const int perBand = pc::Machine::mode13hWidth / q + 1;
+  const int bands = (pc::Machine::mode13hHeight - q) / (q + 1) + 1;
   return perBand * bands;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pc/dos_file.h"
+#include "pc/machine.h"
 
 namespace program {
 
@@ -30,7 +31,7 @@ struct State {
   std::int16_t glyphIndex = 0;
   std::int16_t x = 0;  // the current block of the walk
   std::int16_t y = 0;
-  std::array<std::uint8_t, 320> pictureRow{};
+  std::array<std::uint8_t, pc::Machine::mode13hWidth> pictureRow{};
   pc::DosFile pictureFile;
 };
 

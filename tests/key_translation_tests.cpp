@@ -36,21 +36,21 @@ TEST_P(EditingKeys, give_their_pc_keystroke) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, EditingKeys,
     testing::Values(
-        EditingKeyCase{"enter", keysym(SDL_SCANCODE_RETURN, SDLK_RETURN), {13, 0x1C}},
-        EditingKeyCase{"keypad_enter", keysym(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER), {13, 0x1C}},
-        EditingKeyCase{"backspace", keysym(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), {8, 0x0E}},
-        EditingKeyCase{"tab", keysym(SDL_SCANCODE_TAB, SDLK_TAB), {9, 0x0F}},
+        EditingKeyCase{"enter", keysym(SDL_SCANCODE_RETURN, SDLK_RETURN), pc::enterKey},
+        EditingKeyCase{"keypad_enter", keysym(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER), pc::enterKey},
+        EditingKeyCase{"backspace", keysym(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), pc::backspaceKey},
+        EditingKeyCase{"tab", keysym(SDL_SCANCODE_TAB, SDLK_TAB), pc::tabKey},
         EditingKeyCase{"back_tab", keysym(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT), {0, 0x0F}},
-        EditingKeyCase{"escape", keysym(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), {27, 0x01}},
+        EditingKeyCase{"escape", keysym(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), pc::escapeKey},
         EditingKeyCase{"left", keysym(SDL_SCANCODE_LEFT, SDLK_LEFT), {0, 0x4B}},
         EditingKeyCase{"right", keysym(SDL_SCANCODE_RIGHT, SDLK_RIGHT), {0, 0x4D}},
         EditingKeyCase{"home", keysym(SDL_SCANCODE_HOME, SDLK_HOME), {0, 0x47}},
         EditingKeyCase{"end", keysym(SDL_SCANCODE_END, SDLK_END), {0, 0x4F}},
         EditingKeyCase{"insert", keysym(SDL_SCANCODE_INSERT, SDLK_INSERT), {0, 0x52}},
         EditingKeyCase{"delete", keysym(SDL_SCANCODE_DELETE, SDLK_DELETE), {0, 0x53}},
-        EditingKeyCase{"ctrl_c", keysym(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL), {3, 0x2E}},
+        EditingKeyCase{"ctrl_c", keysym(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL), pc::ctrlC},
         // On a layout where the key marked C sits elsewhere, its meaning decides.
-        EditingKeyCase{"ctrl_c_by_meaning", keysym(SDL_SCANCODE_I, SDLK_c, KMOD_RCTRL), {3, 0x2E}},
+        EditingKeyCase{"ctrl_c_by_meaning", keysym(SDL_SCANCODE_I, SDLK_c, KMOD_RCTRL), pc::ctrlC},
         EditingKeyCase{"keypad_left_without_num_lock", keysym(SDL_SCANCODE_KP_4, SDLK_KP_4), {0, 0x4B}}),
     nameOfCase);
 

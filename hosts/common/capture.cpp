@@ -15,9 +15,6 @@
 namespace hosts {
 namespace {
 
-constexpr int mode13hWidth = 320;
-constexpr int mode13hHeight = 200;
-
 // The rows as a reader sees them: code 0 shows as a blank, as on the PC.
 std::string gridText(const pc::TextGrid& grid) {
   std::string text;
@@ -136,7 +133,8 @@ void Capture::snapshot(const pc::Machine& machine) {
   const std::filesystem::path png = dir_ / numbered(next_, "png");
   bool ok = false;
   if (mode == pc::VideoMode::mode13h) {
-    ok = writePng(png, {mode13hWidth, mode13hHeight, machine.screen(), &machine.palette()});
+    ok = writePng(
+        png, {pc::Machine::mode13hWidth, pc::Machine::mode13hHeight, machine.screen(), &machine.palette()});
   } else {
     const pc::TextGrid& grid = machine.text();
     const TextScreenImage image = renderTextScreen(grid);

@@ -70,13 +70,13 @@ void drawBraille(const std::uint8_t* screen, const InkColours& ink, const Braill
       if (cellColumn < 0 || cellColumn >= cells.columns()) continue;
       std::array<std::array<bool, 2>, 4> dots{};
       for (int dy = 0; dy < 4; ++dy) {
-        const Span ys = spanOf(row * 4 + dy, layout.pixelsPerDot, braillePictureHeight);
+        const Span ys = spanOf(row * 4 + dy, layout.pixelsPerDot, pc::Machine::mode13hHeight);
         for (int dx = 0; dx < 2; ++dx) {
-          const Span xs = spanOf(column * 2 + dx, layout.pixelsPerDot, braillePictureWidth);
+          const Span xs = spanOf(column * 2 + dx, layout.pixelsPerDot, pc::Machine::mode13hWidth);
           int inkPixels = 0;
           for (int y = ys.first; y < ys.last; ++y) {
             for (int x = xs.first; x < xs.last; ++x) {
-              if (ink[screen[y * braillePictureWidth + x]]) ++inkPixels;
+              if (ink[screen[y * pc::Machine::mode13hWidth + x]]) ++inkPixels;
             }
           }
           const int area = (ys.last - ys.first) * (xs.last - xs.first);

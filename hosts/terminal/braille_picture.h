@@ -13,14 +13,13 @@
 #include <cstdint>
 
 #include "hosts/terminal/cell_grid.h"
+#include "pc/machine.h"
 #include "pc/palette.h"
 
 namespace hosts {
 
-inline constexpr int braillePictureWidth = 320;
-inline constexpr int braillePictureHeight = 200;
-inline constexpr int brailleFullColumns = braillePictureWidth / 2;
-inline constexpr int brailleFullRows = braillePictureHeight / 4;
+inline constexpr int brailleFullColumns = pc::Machine::mode13hWidth / 2;
+inline constexpr int brailleFullRows = pc::Machine::mode13hHeight / 4;
 
 using InkColours = std::array<bool, 256>;
 InkColours inkColours(const pc::Palette& palette);

@@ -12,8 +12,6 @@
 namespace hosts {
 namespace {
 
-constexpr int screenWidth = 320;
-constexpr int screenHeight = 200;
 constexpr int largestSixelScale = 8;
 
 // Synchronized output: the terminal shows the frame whole, not half drawn.
@@ -99,8 +97,9 @@ int TerminalHost::sixelScale() const {
   if (!sixel_ || widthPixels_ <= 0 || heightPixels_ <= 0) return 0;
   const int cellHeight = heightPixels_ / rows_;
   if (cellHeight <= 0) return 0;
-  return std::clamp(std::min(widthPixels_ / screenWidth, (heightPixels_ - 2 * cellHeight) / screenHeight), 0,
-                    largestSixelScale);
+  return std::clamp(std::min(widthPixels_ / pc::Machine::mode13hWidth,
+                             (heightPixels_ - 2 * cellHeight) / pc::Machine::mode13hHeight),
+                    0, largestSixelScale);
 }
 
 bool TerminalHost::presentSixel(std::string& out) {
@@ -108,22 +107,23 @@ bool TerminalHost::presentSixel(std::string& out) {
   if (scale < 1) return false;
   const int cellHeight = heightPixels_ / rows_;
   const std::uint8_t* screen = pc::machine().screen();
-  const int height = screenHeight * scale;
-  const bool known = sixelShown_.size() == static_cast<std::size_t>(screenWidth * screenHeight);
+  const int height = pc::Machine::mode13hHeight * scale;
+  const bool known = sixelShown_.size() == static_cast<std::size_t>(pc::Machine::mode13hBytes);
   // One strip a text row, drawn again only where one of its rows changed.
   for (int strip = 0; strip * cellHeight < height; ++strip) {
     const int top = strip * cellHeight;
     const int rows = std::min(cellHeight, height - top);
     const int firstSource = top / scale;
     const int lastSource = (top + rows - 1) / scale;
-    const auto from = static_cast<std::size_t>(firstSource * screenWidth);
-    const auto length = static_cast<std::size_t>((lastSource - firstSource + 1) * screenWidth);
+    const auto from = static_cast<std::size_t>(firstSource * pc::Machine::mode13hWidth);
+    const auto length = static_cast<std::size_t>((lastSource - firstSource + 1) * pc::Machine::mode13hWidth);
     if (known && std::memcmp(sixelShown_.data() + from, screen + from, length) == 0) continue;
     appendCursorTo(out, strip, 0);
-    out += encodeSixel(scaledStrip(screen, screenWidth, screenHeight, scale, top, rows),
-                       pc::machine().palette());
+    out += encodeSixel(
+        scaledStrip(screen, pc::Machine::mode13hWidth, pc::Machine::mode13hHeight, scale, top, rows),
+        pc::machine().palette());
   }
-  sixelShown_.assign(screen, screen + screenWidth * screenHeight);
+  sixelShown_.assign(screen, screen + pc::Machine::mode13hBytes);
   // Sixel moves the cursor; the text writer must not trust where it is.
   writer_.forget();
   out += hideCursor;

@@ -5,9 +5,6 @@
 namespace hosts {
 namespace {
 
-constexpr int graphicsWidth = 320;
-constexpr int graphicsHeight = 200;
-
 std::uint32_t argbOf(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return 0xFF000000u | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | std::uint32_t{b};
 }
@@ -21,7 +18,7 @@ void resize(ScreenPixels& pixels, int width, int height) {
 }
 
 void paintGraphics(const pc::Machine& machine, ScreenPixels& pixels) {
-  resize(pixels, graphicsWidth, graphicsHeight);
+  resize(pixels, pc::Machine::mode13hWidth, pc::Machine::mode13hHeight);
   const pc::Palette& palette = machine.palette();
   const std::uint8_t* screen = machine.screen();
   for (std::size_t i = 0; i < pixels.argb.size(); ++i) pixels.argb[i] = argbOf(palette[screen[i]]);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/machine.h"
 #include "support/capture_files.h"
 
 namespace support {
@@ -18,9 +19,9 @@ struct PaletteEntry {
 };
 using BitmapPalette = std::array<PaletteEntry, 256>;
 
-inline constexpr int pictureWidth = 320;
-inline constexpr int pictureHeight = 200;
-inline constexpr std::size_t pictureBytes = 64000;
+inline constexpr int pictureWidth = pc::Machine::mode13hWidth;
+inline constexpr int pictureHeight = pc::Machine::mode13hHeight;
+inline constexpr std::size_t pictureBytes = pc::Machine::mode13hBytes;
 inline constexpr std::uint8_t ink = 15;
 inline constexpr std::uint8_t paper = 0;
 
