@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gfx/gfx.h"
+#include "gfx/reset.h"
 #include "pc/machine.h"
 #include "program/atlas.h"
 #include "program/flow.h"
@@ -21,7 +22,7 @@ void convert(benchmark::State& state) {
   pc::machine().attach(&host);
   const auto quality = static_cast<std::int16_t>(state.range(0));
   for (auto _ : state) {
-    pc::machine().reset();
+    gfx::resetPcAndKit();
     program::resetState();
     program::state().fileName = MOSAIKO_SAMPLES_DIR "/wizard.bmp";
     program::state().quality = quality;

@@ -6,6 +6,7 @@
 
 #include "gfx/gfx.h"
 #include "gfx/kit_state.h"
+#include "gfx/reset.h"
 #include "pc/machine.h"
 
 namespace {
@@ -14,7 +15,7 @@ constexpr int walkBlocks = 32100;
 
 // The kit started, with a 2x2 square of ink at the top left of layer 3 to stamp from.
 void startKit() {
-  pc::machine().reset();
+  gfx::resetPcAndKit();
   gfxInit(3, 0, 0);
   gfxInitVga();
   for (int y = 0; y < 2; ++y) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "gfx/reset.h"
 #include "pc/machine.h"
 #include "program/flow.h"
 #include "program/picture.h"
@@ -85,7 +86,7 @@ Reference decode(const std::uint8_t* data, std::size_t size) {
 void startRun(const std::string& fileName) {
   host = support::ScriptedHost{};
   pc::machine().attach(&host);
-  pc::machine().reset();
+  gfx::resetPcAndKit();
   program::resetState();
   // As after the dialogue: the console was set up, so the end step prints on the start-up
   // display.

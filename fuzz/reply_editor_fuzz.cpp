@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gfx/reset.h"
 #include "pc/machine.h"
 #include "program/reply_editor.h"
 #include "support/editing_keys.h"
@@ -248,7 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   keyboard.onDisplayChange = checkCursorInGrid;
   pc::Machine& pc = pc::machine();
   pc.attach(&keyboard);
-  pc.reset();
+  gfx::resetPcAndKit();
   if (!pc.setMode(pc::VideoMode::console)) fail("the console cannot be set");
 
   // A prompt of up to 255 characters from a row of the fuzzer's choice; it may wrap and

@@ -3,11 +3,5 @@
 namespace gfx {
 
 KitState kitState;
-std::uint64_t kitBoot = 0;
-
-void startAfresh() {
-  kitState = KitState{};
-  kitBoot = pc::machine().boots();
-}
 
 }  // namespace gfx

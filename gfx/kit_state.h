@@ -33,15 +33,9 @@ struct KitState {
   int screenMirrors = -1;
 };
 
+// Started afresh with the PC, by resetPcAndKit (gfx/reset.h).
 extern KitState kitState;
-extern std::uint64_t kitBoot;
-void startAfresh();
-
-// The kit lives in the PC's memory: a reset PC has a kit that was never started.
-inline KitState& kit() {
-  if (kitBoot != pc::machine().boots()) startAfresh();
-  return kitState;
-}
+inline KitState& kit() { return kitState; }
 
 // Base address of a layer's bytes, or null for a layer that does not exist.
 inline std::uint8_t* layerBytes(int layer) {

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "gfx/reset.h"
 #include "hosts/common/command_line.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/terminal/terminal_host.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
   }
 
   try {
-    pc::machine().reset(line.machine);
+    gfx::resetPcAndKit(line.machine);
     std::unique_ptr<pc::HostLink> host = chooseHost(line.options);
     pc::machine().attach(host.get());
     const int status = program::runMosaiko();

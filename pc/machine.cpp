@@ -15,7 +15,6 @@ Machine::Machine() : host_(&nobody) {}
 
 void Machine::reset(const MachineConfig& config) {
   config_ = config;
-  ++boots_;
   mode_ = VideoMode::startupText;
   screen_.fill(0);
   text_.resize(consoleColumns, consoleRows);

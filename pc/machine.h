@@ -50,8 +50,6 @@ class Machine {
   // A fresh PC, as after a cold boot. The host stays attached.
   void reset(const MachineConfig& config = {});
   const MachineConfig& config() const { return config_; }
-  // How many times the PC was reset; whatever lives in its memory starts afresh each time.
-  std::uint64_t boots() const { return boots_; }
   void attach(HostLink* host);  // nullptr: a PC that nobody watches
   HostLink& host() { return *host_; }
 
@@ -106,7 +104,6 @@ class Machine {
   void waitForInput();
 
   MachineConfig config_;
-  std::uint64_t boots_ = 0;
   HostLink* host_;
   VideoMode mode_ = VideoMode::startupText;
   std::array<std::uint8_t, screenBytes> screen_{};

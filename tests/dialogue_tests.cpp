@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/reset.h"
 #include "pc/machine.h"
 #include "program/dialogue.h"
 #include "program/flow.h"
@@ -35,7 +36,7 @@ class AskQuality : public ::testing::Test {
   std::int16_t ask(const std::string& keys) {
     host_ = support::ScriptedHost{};
     host_.type(keys);
-    pc::machine().reset();
+    gfx::resetPcAndKit();
     pc::machine().attach(&host_);
     pc::machine().setMode(pc::VideoMode::console);
     return program::askQuality();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gfx/gfx.h"
+#include "gfx/reset.h"
 #include "pc/fonts.h"
 #include "pc/machine.h"
 
@@ -12,7 +13,7 @@ namespace {
 class Kit : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc::machine().reset();
+    gfx::resetPcAndKit();
     ASSERT_EQ(gfxInit(3, 0, 0), 0);
     gfxInitVga();
   }
@@ -22,7 +23,7 @@ class Kit : public ::testing::Test {
 // A PC with the kit not started; each test closes what it opens.
 class KitStart : public ::testing::Test {
  protected:
-  void SetUp() override { pc::machine().reset(); }
+  void SetUp() override { gfx::resetPcAndKit(); }
   void TearDown() override { gfxClose(); }
 };
 
@@ -184,7 +185,7 @@ TEST_F(KitStart, reports_failures_in_order_and_allocates_nothing) {
       {{.emsDriver = true, .emsPages = 11, .processor = 486}, 3, "Not enough free EMS memory"},
   };
   for (const auto& c : cases) {
-    pc::machine().reset(c.config);
+    gfx::resetPcAndKit(c.config);
     EXPECT_EQ(gfxInit(3, 0, 0), c.code);
     EXPECT_EQ(gfxErrorText(), c.text);
     EXPECT_EQ(pc::machine().ems().freePages(), pc::machine().ems().totalPages());
@@ -193,14 +194,14 @@ TEST_F(KitStart, reports_failures_in_order_and_allocates_nothing) {
 }
 
 TEST_F(KitStart, needs_four_pages_per_layer_and_per_sound) {
-  pc::machine().reset({.emsPages = 12});
+  gfx::resetPcAndKit({.emsPages = 12});
   EXPECT_EQ(gfxInit(3, 1, 0), 3);
   EXPECT_EQ(gfxInit(3, 0, 0), 0);
   EXPECT_EQ(pc::machine().ems().freePages(), 0);
 }
 
 TEST_F(KitStart, says_operation_successful_until_a_failure_and_keeps_the_text_after_success) {
-  pc::machine().reset();
+  gfx::resetPcAndKit();
   gfxClose();  // safe before any start
   EXPECT_EQ(gfxErrorText(), "Operation successful");
   ASSERT_EQ(gfxInit(3, 0, 0), 0);
@@ -210,6 +211,18 @@ TEST_F(KitStart, says_operation_successful_until_a_failure_and_keeps_the_text_af
   gfxClose();
   ASSERT_EQ(gfxInit(1, 0, 0), 0);
   EXPECT_EQ(gfxErrorText(), "Library already initialized");
+}
+
+TEST_F(KitStart, is_never_started_on_a_reset_pc_whatever_it_was_before) {
+  ASSERT_EQ(gfxInit(3, 0, 0), 0);
+  gfxInitVga();
+  EXPECT_EQ(gfxInit(3, 0, 0), 4);
+  gfx::resetPcAndKit({.emsPages = 12});
+  EXPECT_FALSE(gfxIsInitialised());
+  EXPECT_EQ(gfxErrorText(), "Operation successful");
+  gfxClose();  // nothing to close: the mode the reset PC starts in stays
+  EXPECT_EQ(pc::machine().mode(), pc::VideoMode::startupText);
+  EXPECT_EQ(gfxInit(3, 0, 0), 0) << "the new PC's pages are all free";
 }
 
 TEST_F(KitStart, clears_every_byte_of_new_layers) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/reset.h"
 #include "pc/machine.h"
 #include "support/capture_files.h"
 #include "support/temp_dir.h"
@@ -31,7 +32,7 @@ class HeadlessHostTest : public ::testing::Test {
     ASSERT_EQ(pipe(fds), 0);
     readEnd = fds[0];
     writeEnd = fds[1];
-    pc::machine().reset();
+    gfx::resetPcAndKit();
   }
 
   void TearDown() override {

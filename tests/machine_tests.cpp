@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "gfx/reset.h"
 #include "pc/machine.h"
 #include "support/scripted_host.h"
 
@@ -11,7 +12,7 @@ namespace {
 class MachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc::machine().reset();
+    gfx::resetPcAndKit();
     pc::machine().attach(&host);
   }
   void TearDown() override { pc::machine().attach(nullptr); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/reset.h"
 #include "pc/machine.h"
 #include "support/editing_keys.h"
 #include "support/scripted_host.h"
@@ -60,11 +61,11 @@ class ReplyEditorTest : public ::testing::Test {
   void SetUp() override {
     host.onInputWait = [this] { shapes.push_back(grid().cursorShape()); };
     pc::machine().attach(&host);
-    pc::machine().reset();
+    gfx::resetPcAndKit();
     ASSERT_TRUE(pc::machine().setMode(pc::VideoMode::console));
   }
   void TearDown() override {
-    pc::machine().reset();
+    gfx::resetPcAndKit();
     pc::machine().attach(nullptr);
   }
 

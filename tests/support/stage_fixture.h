@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "gfx/gfx.h"
+#include "gfx/reset.h"
 #include "pc/machine.h"
 #include "program/state.h"
 #include "support/scripted_host.h"
@@ -19,7 +20,7 @@ class StageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::machine().attach(&host);
-    pc::machine().reset();
+    gfx::resetPcAndKit();
     program::resetState();
     // As in a run, the dialogue has set up the console, so the end step prints its closing
     // message on the start-up display.
@@ -30,7 +31,7 @@ class StageTest : public ::testing::Test {
   void TearDown() override {
     gfxClose();
     program::resetState();
-    pc::machine().reset();
+    gfx::resetPcAndKit();
     pc::machine().attach(nullptr);
   }
 
