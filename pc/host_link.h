@@ -14,9 +14,6 @@ enum class VideoMode : std::uint8_t {
   text3,        // 80x25 text
 };
 
-// Which stage a run of screen updates belongs to, so that a host can pace what it shows.
-enum class UpdateRun : std::uint8_t { probes, walk };
-
 class HostLink {
  public:
   virtual ~HostLink() = default;
@@ -36,8 +33,9 @@ class HostLink {
   virtual void modeChanged(VideoMode now) = 0;
   // A key wait (or a key read) begins: present now.
   virtual void keyWaitBegins() = 0;
-  // The program is about to make `count` screen updates of the given run.
-  virtual void expectUpdates(UpdateRun run, int count) = 0;
+  // The program is about to make `count` screen updates, which a pacing host spreads over
+  // `buildTimeShare` of the build time (1 for all of it).
+  virtual void expectUpdates(int count, double buildTimeShare) = 0;
 
   // Text printed while the start-up text mode is active, in code page 437 bytes.
   virtual void writeStartupText(std::string_view cp437) = 0;

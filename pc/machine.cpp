@@ -55,7 +55,7 @@ void Machine::screenChanged() {
   checkPower();
 }
 
-void Machine::expectUpdates(UpdateRun run, int count) { host_->expectUpdates(run, count); }
+void Machine::expectUpdates(int count, double buildTimeShare) { host_->expectUpdates(count, buildTimeShare); }
 
 void Machine::print(std::string_view cp437) {
   if (mode_ == VideoMode::startupText) {

@@ -65,7 +65,7 @@ class Machine {
   const TextGrid& text() const { return text_; }
   // Tell the host that screen memory or the text grid changed.
   void screenChanged();
-  void expectUpdates(UpdateRun run, int count);
+  void expectUpdates(int count, double buildTimeShare);
   // Teletype output at the cursor; in the start-up text mode it goes to the host's terminal.
   void print(std::string_view cp437);
   void newLine();

@@ -17,7 +17,7 @@ class QuietHost : public HostLink {
   void modeChanging(VideoMode, VideoMode) override {}
   void modeChanged(VideoMode) override {}
   void keyWaitBegins() override {}
-  void expectUpdates(UpdateRun, int) override {}
+  void expectUpdates(int, double) override {}
   void writeStartupText(std::string_view) override {}
   void beep() override {}
 };

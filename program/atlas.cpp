@@ -14,6 +14,8 @@ namespace {
 constexpr int cellSize = 8;
 constexpr int lastMeasuredCode = 254;
 constexpr int measuredCodes = 250;
+// The probes are the short prelude to the walk, which is what the user came to watch.
+constexpr double probesBuildTimeShare = 0.25;
 
 // The text handed to the kit is the one character of the code. For code 0 that character is
 // the NUL that ends a text, so nothing is drawn.
@@ -47,7 +49,7 @@ void buildAtlas() {
 void measureCoverage() {
   State& s = state();
   const int q = s.quality;
-  pc::machine().expectUpdates(pc::UpdateRun::probes, measuredCodes);
+  pc::machine().expectUpdates(measuredCodes, probesBuildTimeShare);
   for (int c = 0; c <= lastMeasuredCode; ++c) {
     if (!isMeasured(c)) continue;
     gfxClearLayer(pictureLayer);

@@ -18,6 +18,8 @@ namespace {
 constexpr std::int16_t widestTolerance = 10;
 constexpr std::int16_t noCandidate = -3;
 constexpr int maxTarget = 100;
+// The walk is shown over the whole build time.
+constexpr double walkBuildTimeShare = 1.0;
 
 using Coverage = std::array<float, 256>;
 
@@ -88,7 +90,7 @@ void renderArt() {
   const int q = state().quality;
   gfxCopyLayer(pictureLayer, gfxScreenLayer);
   keyWait();
-  pc::machine().expectUpdates(pc::UpdateRun::walk, blockCount(q));
+  pc::machine().expectUpdates(blockCount(q), walkBuildTimeShare);
   walkBlocks(q);
   keyWait();
   gfxClose();

@@ -187,8 +187,8 @@ TEST_F(MeasureCoverage, counts_column_and_row_8_as_paper_at_quality_8) {
 TEST_F(MeasureCoverage, announces_and_shows_each_of_the_250_probes) {
   measureAt(3);
   ASSERT_EQ(host.announced.size(), 1u);
-  EXPECT_EQ(host.announced[0].first, pc::UpdateRun::probes);
-  EXPECT_EQ(host.announced[0].second, 250);
+  EXPECT_EQ(host.announced[0].count, 250);
+  EXPECT_EQ(host.announced[0].buildTimeShare, 0.25) << "the probes take a quarter of the build time";
   EXPECT_EQ(host.displayChanges - host.displayChangesAtAnnouncement[0], 250);
 }
 

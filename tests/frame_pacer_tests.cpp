@@ -73,7 +73,7 @@ constexpr double slack = 1e-6;
 
 TEST(FramePacer, spreads_a_walk_of_32100_updates_over_the_build_time_at_the_refresh_rate) {
   PacedProgram run(2.0, 60.0);
-  run.pacer.expect(pc::UpdateRun::walk, 32100, run.now);
+  run.pacer.expect(32100, 1.0, run.now);
   run.make(32100);
 
   EXPECT_GE(run.presents.size(), 115u);
@@ -87,7 +87,7 @@ TEST(FramePacer, spreads_a_walk_of_32100_updates_over_the_build_time_at_the_refr
 
 TEST(FramePacer, shows_in_each_frame_the_progress_due_at_its_time) {
   PacedProgram run(2.0, 60.0);
-  run.pacer.expect(pc::UpdateRun::walk, 32100, run.now);
+  run.pacer.expect(32100, 1.0, run.now);
   run.make(32100);
   for (std::size_t i = 0; i < run.presents.size(); ++i) {
     // The last frame may come up to a refresh after the end, when all is due.
@@ -96,9 +96,9 @@ TEST(FramePacer, shows_in_each_frame_the_progress_due_at_its_time) {
   }
 }
 
-TEST(FramePacer, gives_the_250_probes_a_quarter_of_the_build_time) {
+TEST(FramePacer, spreads_a_run_over_its_share_of_the_build_time) {
   PacedProgram run(2.0, 60.0);
-  run.pacer.expect(pc::UpdateRun::probes, 250, run.now);
+  run.pacer.expect(250, 0.25, run.now);
   run.make(250);
   EXPECT_EQ(run.shownUpdates.back(), 250);
   EXPECT_NEAR(run.secondsSinceStart(run.presents.back()), 0.5, frame60);
@@ -108,7 +108,7 @@ TEST(FramePacer, gives_the_250_probes_a_quarter_of_the_build_time) {
 TEST(FramePacer, shows_every_update_of_a_slow_build_when_each_is_due) {
   // 100 seconds for 250 probes: one probe every 0.1 s, each in a frame of its own.
   PacedProgram run(400.0, 60.0);
-  run.pacer.expect(pc::UpdateRun::probes, 250, run.now);
+  run.pacer.expect(250, 0.25, run.now);
   run.make(250);
   ASSERT_EQ(run.presents.size(), 250u);
   EXPECT_NEAR(smallestGap(run.presents), 0.4, 1e-3);
@@ -125,7 +125,7 @@ class FramePacerUnpaced : public testing::TestWithParam<UnpacedCase> {};
 
 TEST_P(FramePacerUnpaced, never_sleeps_and_presents_at_most_once_a_refresh) {
   PacedProgram run(GetParam().buildTimeSeconds, 60.0);
-  if (GetParam().announced) run.pacer.expect(pc::UpdateRun::walk, 32100, run.now);
+  if (GetParam().announced) run.pacer.expect(32100, 1.0, run.now);
   run.work = std::chrono::microseconds(50);  // 32,100 updates in 1.6 s
   run.make(32100);
   EXPECT_EQ(run.sleeps, 0);
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, FramePacerUnpaced,
 
 TEST(FramePacer, stops_pacing_after_the_announced_count) {
   PacedProgram run(2.0, 60.0);
-  run.pacer.expect(pc::UpdateRun::probes, 250, run.now);
+  run.pacer.expect(250, 0.25, run.now);
   run.make(250);
   const int sleepsDuringRun = run.sleeps;
   run.make(1000);
@@ -151,7 +151,7 @@ TEST(FramePacer, stops_pacing_after_the_announced_count) {
 
 TEST(FramePacer, does_not_hold_back_a_program_slower_than_the_build_time) {
   PacedProgram run(2.0, 60.0);
-  run.pacer.expect(pc::UpdateRun::probes, 250, run.now);
+  run.pacer.expect(250, 0.25, run.now);
   run.work = std::chrono::milliseconds(5);  // 1.25 s for a run that was given 0.5 s
   run.make(250);
   // Only the last update may wait, for the refresh that shows it.

@@ -161,7 +161,7 @@ TEST_F(HeadlessHostTest, never_waits_for_input_outside_a_read_of_the_keyboard) {
   start();  // the pipe stays open and empty: any read of it would hang here
   host->pump();
   host->displayChanged();
-  host->expectUpdates(pc::UpdateRun::walk, 10);
+  host->expectUpdates(10, 1.0);
   host->keyWaitBegins();
   EXPECT_EQ(pc::machine().pressCount(), 0u);
   EXPECT_FALSE(pc::machine().powerOffRequested());

@@ -297,8 +297,8 @@ TEST_F(RenderArt, walks_the_bands_from_the_bottom_up_and_marks_each_block) {
     EXPECT_EQ(marks, c.bands * c.drawnPerBand);
 
     ASSERT_EQ(host.announced.size(), 1u);
-    EXPECT_EQ(host.announced[0].first, pc::UpdateRun::walk);
-    EXPECT_EQ(host.announced[0].second, program::blockCount(c.q));
+    EXPECT_EQ(host.announced[0].count, program::blockCount(c.q));
+    EXPECT_EQ(host.announced[0].buildTimeShare, 1.0) << "the walk takes the whole build time";
     // One screen update for every block, all of them between the two key waits.
     EXPECT_EQ(host.displayChangesAtKeyWait[1] - host.displayChangesAtAnnouncement[0],
               program::blockCount(c.q));

@@ -22,12 +22,11 @@ FramePacer::FramePacer(double buildTimeSeconds, double refreshHz)
 
 void FramePacer::setRefreshHz(double refreshHz) { frameInterval_ = intervalFor(refreshHz); }
 
-void FramePacer::expect(pc::UpdateRun run, int count, Clock::time_point now) {
+void FramePacer::expect(int count, double buildTimeShare, Clock::time_point now) {
   runCount_ = std::max(0, count);
   runDone_ = 0;
   runStart_ = now;
-  // The probes are the short prelude; the walk is what the user came to watch.
-  runLength_ = run == pc::UpdateRun::probes ? buildTime_ / 4.0 : buildTime_;
+  runLength_ = buildTime_ * std::max(0.0, buildTimeShare);
 }
 
 FramePacer::Decision FramePacer::onUpdate(Clock::time_point now) {

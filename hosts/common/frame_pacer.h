@@ -1,13 +1,11 @@
 #pragma once
 // Decides when a host presents: at most once per display refresh, and, while the program
-// makes an announced run of screen updates, spread over the build time so that the user
-// watches it grow. The host sleeps until the returned time; the program is never paced
+// makes an announced run of screen updates, spread over its share of the build time so that
+// the user watches it grow. The host sleeps until the returned time; the program is never paced
 // otherwise.
 
 #include <chrono>
 #include <optional>
-
-#include "pc/host_link.h"
 
 namespace hosts {
 
@@ -18,8 +16,9 @@ class FramePacer {
   FramePacer(double buildTimeSeconds, double refreshHz);
 
   void setRefreshHz(double refreshHz);
-  // The program announced `count` updates of `run`.
-  void expect(pc::UpdateRun run, int count, Clock::time_point now);
+  // The program announced `count` updates, to be spread over `buildTimeShare` of the build
+  // time.
+  void expect(int count, double buildTimeShare, Clock::time_point now);
 
   struct Decision {
     bool present = false;                         // present the screen now (after sleeping)

@@ -36,7 +36,7 @@ class HeadlessHost final : public pc::HostLink {
   void modeChanging(pc::VideoMode from, pc::VideoMode to) override;
   void modeChanged(pc::VideoMode) override {}
   void keyWaitBegins() override;
-  void expectUpdates(pc::UpdateRun, int) override {}
+  void expectUpdates(int, double) override {}
   void writeStartupText(std::string_view cp437) override;
   void beep() override { ++beeps_; }
 

@@ -154,7 +154,9 @@ void TerminalHost::keyWaitBegins() {
   if (showing_) present();
 }
 
-void TerminalHost::expectUpdates(pc::UpdateRun run, int count) { pacer_.expect(run, count, Clock::now()); }
+void TerminalHost::expectUpdates(int count, double buildTimeShare) {
+  pacer_.expect(count, buildTimeShare, Clock::now());
+}
 
 void TerminalHost::writeStartupText(std::string_view cp437) { writeAll(outputFd_, startupTextToUtf8(cp437)); }
 

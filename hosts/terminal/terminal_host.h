@@ -43,7 +43,7 @@ class TerminalHost final : public pc::HostLink {
   void modeChanging(pc::VideoMode from, pc::VideoMode to) override;
   void modeChanged(pc::VideoMode now) override;
   void keyWaitBegins() override;
-  void expectUpdates(pc::UpdateRun run, int count) override;
+  void expectUpdates(int count, double buildTimeShare) override;
   void writeStartupText(std::string_view cp437) override;
   void beep() override;
 

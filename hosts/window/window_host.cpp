@@ -209,7 +209,9 @@ void WindowHost::keyWaitBegins() {
   present();
 }
 
-void WindowHost::expectUpdates(pc::UpdateRun run, int count) { pacer_.expect(run, count, Clock::now()); }
+void WindowHost::expectUpdates(int count, double buildTimeShare) {
+  pacer_.expect(count, buildTimeShare, Clock::now());
+}
 
 void WindowHost::writeStartupText(std::string_view cp437) {
   const std::string utf8 = startupTextToUtf8(cp437);

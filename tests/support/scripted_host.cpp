@@ -64,8 +64,8 @@ void ScriptedHost::keyWaitBegins() {
   pump();
 }
 
-void ScriptedHost::expectUpdates(pc::UpdateRun run, int count) {
-  announced.emplace_back(run, count);
+void ScriptedHost::expectUpdates(int count, double buildTimeShare) {
+  announced.push_back({count, buildTimeShare});
   displayChangesAtAnnouncement.push_back(displayChanges);
 }
 

@@ -52,11 +52,15 @@ class ScriptedHost final : public pc::QuietHost {
   int keyWaits = 0;
   int displayChanges = 0;
   int beeps = 0;
-  std::vector<pc::VideoMode> modesSeen;                  // the mode of every change, as it begins
-  std::vector<int> displayChangesAtKeyWait;              // displayChanges as each key wait began
-  std::vector<std::pair<pc::UpdateRun, int>> announced;  // every expectUpdates
-  std::vector<int> displayChangesAtAnnouncement;         // displayChanges at each of them
-  std::string startupText;                               // all text written to the start-up display
+  std::vector<pc::VideoMode> modesSeen;      // the mode of every change, as it begins
+  std::vector<int> displayChangesAtKeyWait;  // displayChanges as each key wait began
+  struct Announcement {
+    int count = 0;
+    double buildTimeShare = 0;
+  };
+  std::vector<Announcement> announced;            // every expectUpdates
+  std::vector<int> displayChangesAtAnnouncement;  // displayChanges at each of them
+  std::string startupText;                        // all text written to the start-up display
 
   bool supports(pc::VideoMode mode) const override;
   void pump() override;
@@ -64,7 +68,7 @@ class ScriptedHost final : public pc::QuietHost {
   void displayChanged() override;
   void modeChanging(pc::VideoMode from, pc::VideoMode to) override;
   void keyWaitBegins() override;
-  void expectUpdates(pc::UpdateRun run, int count) override;
+  void expectUpdates(int count, double buildTimeShare) override;
   void writeStartupText(std::string_view cp437) override;
   void beep() override;
 
