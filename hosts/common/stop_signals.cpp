@@ -16,4 +16,13 @@ StopSignal StopSignals::take() {
   return StopSignal::none;
 }
 
+bool StopSignals::deliverTo(pc::Machine& pc) {
+  switch (take()) {
+    case StopSignal::interrupt: pc.interrupt(); return true;
+    case StopSignal::terminate: pc.requestPowerOff(); return true;
+    case StopSignal::none: return false;
+  }
+  return false;
+}
+
 }  // namespace hosts

@@ -23,14 +23,7 @@ bool HeadlessHost::supports(pc::VideoMode mode) const {
   return settings_.canShowConsole || mode == pc::VideoMode::startupText;
 }
 
-bool HeadlessHost::handleSignals() {
-  switch (signals_.take()) {
-    case StopSignal::terminate: pc::machine().requestPowerOff(); return true;
-    case StopSignal::interrupt: pc::machine().interrupt(); return true;
-    case StopSignal::none: return false;
-  }
-  return false;
-}
+bool HeadlessHost::handleSignals() { return signals_.deliverTo(pc::machine()); }
 
 void HeadlessHost::pump() { handleSignals(); }
 

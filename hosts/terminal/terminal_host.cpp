@@ -99,13 +99,7 @@ void TerminalHost::endRun() {
 }
 
 void TerminalHost::takeSignals() {
-  if (stopSignals_) {
-    switch (stopSignals_->take()) {
-      case StopSignal::interrupt: pc::machine().interrupt(); break;
-      case StopSignal::terminate: pc::machine().requestPowerOff(); break;
-      case StopSignal::none: break;
-    }
-  }
+  if (stopSignals_) stopSignals_->deliverTo(pc::machine());
   if (!terminalSignals_) return;
   const TerminalEvents events = terminalSignals_->take();
   if (events.hangup) pc::machine().requestPowerOff();

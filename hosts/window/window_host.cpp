@@ -113,14 +113,7 @@ void WindowHost::presentIfDue() {
   if (dirty_ && pacer_.frameDue(Clock::now())) present();
 }
 
-bool WindowHost::takeSignals() {
-  switch (signals_->take()) {
-    case StopSignal::interrupt: pc::machine().interrupt(); return true;
-    case StopSignal::terminate: pc::machine().requestPowerOff(); return true;
-    case StopSignal::none: return false;
-  }
-  return false;
-}
+bool WindowHost::takeSignals() { return signals_->deliverTo(pc::machine()); }
 
 void WindowHost::pump() {
   takeSignals();
