@@ -116,7 +116,7 @@ struct MachineCase {
   bool joystick;
 };
 
-TEST(CommandLine, builds_the_test_machine_from_its_spec) {
+TEST(CommandLine, builds_the_test_machine_from_its_settings_given_separate_or_attached) {
   const std::vector<MachineCase> cases = {
       {"no-ems", false, pc::Ems::defaultPages, 386, false},
       {"ems-pages=3", true, 3, 386, false},
@@ -128,13 +128,14 @@ TEST(CommandLine, builds_the_test_machine_from_its_spec) {
       {"cpu=186,ems-pages=10,joystick", true, 10, 186, true},
   };
   for (const MachineCase& c : cases) {
-    const hosts::CommandLine line = parse({"--machine", c.settings});
-    ASSERT_FALSE(line.exitStatus) << c.settings;
-    EXPECT_EQ(line.machine.emsDriver, c.emsDriver) << c.settings;
-    EXPECT_EQ(line.machine.emsPages, c.emsPages) << c.settings;
-    EXPECT_EQ(line.machine.processor, c.processor) << c.settings;
-    EXPECT_EQ(line.machine.joystick, c.joystick) << c.settings;
-    EXPECT_EQ(line.options.machineSettings, c.settings);
+    const std::string attached = "--machine=" + std::string(c.settings);
+    for (const hosts::CommandLine& line : {parse({"--machine", c.settings}), parse({attached})}) {
+      ASSERT_FALSE(line.exitStatus) << c.settings;
+      EXPECT_EQ(line.machine.emsDriver, c.emsDriver) << c.settings;
+      EXPECT_EQ(line.machine.emsPages, c.emsPages) << c.settings;
+      EXPECT_EQ(line.machine.processor, c.processor) << c.settings;
+      EXPECT_EQ(line.machine.joystick, c.joystick) << c.settings;
+    }
   }
 }
 

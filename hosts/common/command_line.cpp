@@ -136,7 +136,6 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
       const std::optional<pc::MachineConfig> config = parseMachineSettings(value);
       if (!config) return usageError("not a test machine: '" + std::string(value) + "'");
       line.machine = *config;
-      line.options.machineSettings = std::string(value);
     } else {
       return usageError("unknown option '" + std::string(arguments[i]) + "'");
     }

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <string>
 
 namespace hosts {
 
@@ -14,7 +13,6 @@ struct HostOptions {
   std::optional<std::filesystem::path> captureDir;
   bool fullscreen = false;
   double buildTimeSeconds = 2.0;
-  std::string machineSettings;  // test machines: "no-ems", "ems-pages=N", "cpu=286"
 };
 
 }  // namespace hosts
