@@ -1,7 +1,6 @@
 // The icon drawn at build time: every hicolor size a readable PNG of that size, the letter
 // M legible even at 16 pixels, and the window's icon the same pixels as the 64-pixel PNG.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,35 +12,12 @@
 
 #include "icons/window_icon.h"
 #include "pc/fonts.h"
+#include "support/capture_files.h"
 
 namespace {
 
-struct RgbaImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;
-
-  const std::uint8_t* at(int x, int y) const {
-    return &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                  static_cast<std::size_t>(x)) *
-                 4];
-  }
-};
-
-std::optional<RgbaImage> readRgbaPng(const std::filesystem::path& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
-  image.format = PNG_FORMAT_RGBA;
-  RgbaImage result;
-  result.width = static_cast<int>(image.width);
-  result.height = static_cast<int>(image.height);
-  result.rgba.resize(PNG_IMAGE_SIZE(image));
-  const bool ok = png_image_finish_read(&image, nullptr, result.rgba.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  if (!ok) return std::nullopt;
-  return result;
-}
+using support::readRgbaPng;
+using support::RgbaImage;
 
 std::filesystem::path iconFile(int size) {
   const std::string name = std::to_string(size) + "x" + std::to_string(size);

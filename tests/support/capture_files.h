@@ -30,7 +30,20 @@ struct RgbImage {
   }
 };
 
-// A PNG decoded to 8-bit RGB; nothing if it is not a readable PNG.
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;  // row by row, four bytes a pixel
+
+  const std::uint8_t* at(int x, int y) const {
+    return &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)) *
+                 4];
+  }
+};
+
+// A PNG decoded to 8-bit RGB or RGBA; nothing if it is not a readable PNG.
 std::optional<RgbImage> readPng(const std::filesystem::path& file);
+std::optional<RgbaImage> readRgbaPng(const std::filesystem::path& file);
 
 }  // namespace support
