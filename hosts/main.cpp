@@ -7,9 +7,9 @@
 
 #include "gfx/reset.h"
 #include "hosts/common/command_line.h"
+#include "hosts/common/window_loader.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/terminal/terminal_host.h"
-#include "hosts/window/window_host.h"
 #include "pc/machine.h"
 #include "program/flow.h"
 
@@ -23,11 +23,14 @@ std::unique_ptr<pc::HostLink> chooseHost(const hosts::HostOptions& options) {
   if (options.kind == hosts::HostKind::terminal) {
     if (std::unique_ptr<hosts::TerminalHost> terminal = hosts::TerminalHost::open(options)) return terminal;
   } else {
-    if (std::unique_ptr<hosts::WindowHost> window = hosts::WindowHost::open(options)) return window;
-    // No window system: the terminal, where standard input and output are one.
-    if (options.kind == hosts::HostKind::automatic) {
-      if (std::unique_ptr<hosts::TerminalHost> terminal = hosts::TerminalHost::open(options)) return terminal;
+    // The window module, and SDL with it, is loaded only where a window system is named.
+    if (hosts::windowSystemNamed()) {
+      hosts::WindowLoad window = hosts::loadWindowHost(options);
+      if (window.host) return std::move(window.host);
+      if (!window.whyNoWindow.empty()) std::cerr << window.whyNoWindow << '\n' << std::flush;
     }
+    // No window: the terminal, where standard input and output are one.
+    if (std::unique_ptr<hosts::TerminalHost> terminal = hosts::TerminalHost::open(options)) return terminal;
   }
   // Neither a window nor a terminal: only the start-up text mode, so the program's switch
   // to the console fails and it reports so on standard output.
