@@ -168,7 +168,17 @@ TEST(FileFault, reports_a_file_it_may_not_read_as_an_access_error) {
   support::writeBytes(dir / "secret.bmp", greyRampBitmap());
   fs::permissions(dir / "secret.bmp", fs::perms::owner_write);
   const FileState before = stateOf(dir / "secret.bmp");
-  const support::RunRequest request = requestFor(dir, "secret", "k");
+  support::RunRequest request = requestFor(dir, "secret", "k");
+  // The checkout may lie where only its owner gets in (a home of mode 700): the other user
+  // runs a copy of the binary from the temporary folder.
+  fs::create_directory(dir / "bin");
+  fs::copy_file(MOSAIKO_BINARY, dir / "bin" / "mosaiko");
+  fs::permissions(dir / "bin", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir / "bin" / "mosaiko", fs::perms::owner_all | fs::perms::group_read |
+                                               fs::perms::group_exec | fs::perms::others_read |
+                                               fs::perms::others_exec);
+  request.binary = dir / "bin" / "mosaiko";
 
   int status = 0;
   std::string outcome;

@@ -38,7 +38,7 @@ void closeFd(int& fd) {
   applyEnvironment(request.environment);
   if (request.workingDirectory && chdir(request.workingDirectory->c_str()) != 0) _exit(127);
   std::vector<char*> argv;
-  std::string binary = MOSAIKO_BINARY;
+  std::string binary = request.binary ? request.binary->string() : MOSAIKO_BINARY;
   argv.push_back(binary.data());
   std::vector<std::string> arguments = request.arguments;
   for (std::string& argument : arguments) argv.push_back(argument.data());

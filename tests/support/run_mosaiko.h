@@ -20,8 +20,9 @@
 namespace support {
 
 struct RunRequest {
-  std::vector<std::string> arguments;  // after the program name
-  std::string input;                   // all of standard input; then it is closed
+  std::vector<std::string> arguments;           // after the program name
+  std::optional<std::filesystem::path> binary;  // another copy of mosaiko than MOSAIKO_BINARY
+  std::string input;                            // all of standard input; then it is closed
   std::chrono::seconds timeLimit{60};
   std::optional<std::filesystem::path> workingDirectory;
   EnvironmentChanges environment;
