@@ -4,8 +4,10 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all deps test-deps build run test format-check test-plain test-sanitized fuzz bench clean
+.PHONY: all deps test-deps build run install package test format-check test-plain test-sanitized fuzz bench clean
 
 all: build
 
@@ -22,6 +24,15 @@ build: deps
 
 run: build
 	cd $(BUILD)/samples && ../mosaiko $(ARGS)
+
+# `make install PREFIX=/usr DESTDIR=/tmp/stage` stages an install; without DESTDIR it
+# installs for real (sudo make install).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, in $(BUILD): sudo apt install ./$(BUILD)/mosaiko_VERSION_ARCH.deb
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # The quickest answers first: the format, the plain suite, the sanitized suite, the fuzzers.
 test: test-deps

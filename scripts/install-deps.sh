@@ -8,14 +8,15 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libpng-dev zlib1g-dev console-data
-  imagemagick
+  imagemagick dpkg-dev
 )
 if [[ "${1:-}" == "--test" ]]; then
   # The tests and benchmarks; the window tests run Xvfb, type with xdotool and close the
   # window through Xlib; the terminal tests run tmux; the fuzzers need clang's libFuzzer;
-  # the format check needs clang-format.
+  # the format check needs clang-format; the install and package tests read the man page
+  # and check the desktop entry, the AppStream data and the package.
   packages+=(libgtest-dev libbenchmark-dev xvfb xdotool libx11-dev tmux clang libclang-rt-14-dev
-    clang-format)
+    clang-format man-db desktop-file-utils appstream lintian)
 fi
 
 missing=()

@@ -1,0 +1,43 @@
+# What `cmake --install` (and `make install PREFIX=... DESTDIR=...`) puts in place. The
+# binary finds its window module through the path from its own folder to the module's,
+# fixed here, so the tree can be installed under any prefix.
+set(MOSAIKO_APP_ID "io.github.mosaiko.mosaiko" CACHE STRING "The desktop and AppStream id")
+set(MOSAIKO_MAINTAINER "The mosaiko developers <mosaiko@example.org>" CACHE STRING
+    "Who answers for the package: its changelog and the Debian Maintainer field")
+# The release's date, for the AppStream metadata and the changelog.
+set(MOSAIKO_RELEASE_DATE "2026-12-24")
+set(MOSAIKO_RELEASE_DATE_RFC2822 "Thu, 24 Dec 2026 12:00:00 +0000")
+
+install(TARGETS mosaiko RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS mosaiko_window LIBRARY DESTINATION ${MOSAIKO_INSTALL_MODULEDIR})
+
+install(FILES ${MOSAIKO_SAMPLE_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/mosaiko/samples)
+install(DIRECTORY ${MOSAIKO_ICONS_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES data/mosaiko.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+        RENAME ${MOSAIKO_APP_ID}.desktop)
+configure_file(data/mosaiko.metainfo.xml.in ${CMAKE_BINARY_DIR}/data/${MOSAIKO_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/data/${MOSAIKO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The changelog is compressed as Debian keeps it, without a name or time in the header.
+find_program(MOSAIKO_GZIP gzip REQUIRED)
+configure_file(packaging/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+  COMMAND ${MOSAIKO_GZIP} -9nkf ${CMAKE_BINARY_DIR}/packaging/changelog
+  DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+install(FILES README.md LICENSE packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The man page names the installed paths, which are known only when installing: the
+# prefix may be given then (cmake --install --prefix, or the package's /usr).
+install(CODE "
+  set(MOSAIKO_MAN_SOURCE \"${CMAKE_CURRENT_SOURCE_DIR}/docs/mosaiko.1\")
+  set(MOSAIKO_MAN_WORK \"${CMAKE_BINARY_DIR}/man\")
+  set(MOSAIKO_VERSION \"${PROJECT_VERSION}\")
+  set(MOSAIKO_SAMPLES_SUBDIR \"${CMAKE_INSTALL_DATADIR}/mosaiko/samples\")
+  set(MOSAIKO_MODULE_SUBPATH \"${MOSAIKO_INSTALL_MODULEDIR}/mosaiko-window.so\")
+  set(MOSAIKO_MAN_SUBDIR \"${CMAKE_INSTALL_MANDIR}/man1\")
+  set(MOSAIKO_GZIP \"${MOSAIKO_GZIP}\")
+  include(\"${CMAKE_CURRENT_SOURCE_DIR}/cmake/install_man_page.cmake\")")

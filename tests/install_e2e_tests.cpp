@@ -1,0 +1,290 @@
+// mosaiko as installed software: `cmake --install` under another prefix and DESTDIR, and
+// the Debian package that `make package` builds (made once for these tests by the
+// package_build test), unpacked into staging roots with dpkg -x. The installed binary runs
+// a sample and opens its window from there; the man page, the desktop entry, the AppStream
+// data and the package pass their checkers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/capture_files.h"
+#include "support/child_process.h"
+#include "support/run_mosaiko.h"
+#include "support/temp_dir.h"
+#include "support/xvfb_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const std::vector<std::string> wholeRunCaptures = {"001.png", "001.txt", "002.png", "003.png",
+                                                   "004.png", "005.png", "005.txt"};
+
+std::string readText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct ToolRun {
+  int exitStatus = -1;
+  std::string standardOutput;
+  std::string standardError;
+};
+
+// Runs a tool to its end (failing the test if it overruns), with both outputs kept.
+ToolRun runTool(const std::string& program, const std::vector<std::string>& arguments,
+                const support::EnvironmentChanges& environment = {}, std::chrono::milliseconds limit = 120s) {
+  support::TempDir outputs;
+  support::ChildRequest request;
+  request.program = program;
+  request.arguments = arguments;
+  request.environment = environment;
+  request.standardOutput = outputs / "out";
+  request.standardError = outputs / "err";
+  support::ChildProcess child(request);
+  ToolRun run;
+  const std::optional<support::ChildEnd> end = child.waitFor(limit);
+  EXPECT_TRUE(end) << program << " did not finish";
+  if (end) run.exitStatus = end->exitStatus;
+  run.standardOutput = readText(outputs / "out");
+  run.standardError = readText(outputs / "err");
+  return run;
+}
+
+// A headless run at quality 8 of an installed sample by an installed binary.
+void expectAWholeRun(const fs::path& binary, const fs::path& samples) {
+  support::TempDir work;
+  support::RunRequest request;
+  request.binary = binary;
+  request.arguments = {"--headless", "--capture", (work / "capture").string()};
+  request.input = (samples / "logo").string() + "\n8\nab";
+  request.workingDirectory = work.path();
+  const support::RunResult run = support::runMosaiko(request);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_EQ(support::captureFiles(work / "capture"), wholeRunCaptures);
+}
+
+// The options that `--help` names, such as "--capture".
+std::set<std::string> helpOptions(const fs::path& binary) {
+  const ToolRun help = runTool(binary.string(), {"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  std::set<std::string> options;
+  const std::regex option("--[a-z][a-z-]*");
+  for (auto it = std::sregex_iterator(help.standardOutput.begin(), help.standardOutput.end(), option);
+       it != std::sregex_iterator(); ++it) {
+    options.insert(it->str());
+  }
+  return options;
+}
+
+// The files under `root`, as paths relative to it.
+std::set<std::string> filesUnder(const fs::path& root) {
+  std::set<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_directory()) files.insert(fs::relative(entry.path(), root).string());
+  }
+  return files;
+}
+
+std::set<std::string> installedFiles(const std::string& docDir) {
+  std::set<std::string> files = {"bin/mosaiko",
+                                 "lib/mosaiko/mosaiko-window.so",
+                                 "share/applications/io.github.mosaiko.mosaiko.desktop",
+                                 "share/metainfo/io.github.mosaiko.mosaiko.metainfo.xml",
+                                 "share/man/man1/mosaiko.1.gz",
+                                 docDir + "/README.md",
+                                 docDir + "/LICENSE",
+                                 docDir + "/copyright",
+                                 docDir + "/changelog.gz"};
+  for (const char* sample : {"logo", "wizard", "rose", "granite", "netscape"}) {
+    files.insert(std::string("share/mosaiko/samples/") + sample + ".bmp");
+  }
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const std::string n = std::to_string(size);
+    files.insert("share/icons/hicolor/" + n + "x" + n + "/apps/mosaiko.png");
+  }
+  return files;
+}
+
+// Compressed as Debian wants: gzip at its best, with no file name or time in the header.
+void expectDebianGzip(const fs::path& file) {
+  const std::string bytes = readText(file);
+  ASSERT_GE(bytes.size(), 10u) << file;
+  EXPECT_EQ(bytes.substr(0, 3), std::string("\x1f\x8b\x08", 3)) << file;
+  EXPECT_EQ(bytes[3], 0) << file << ": a name or comment in the header";
+  EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0')) << file << ": a time in the header";
+  EXPECT_EQ(bytes[8], 2) << file << ": not compressed at level 9";
+}
+
+// The man page as a reader sees it, wide enough that no line breaks inside an option.
+ToolRun renderManPage(const fs::path& page) {
+  return runTool("man", {"--warnings", "-l", page.string()},
+                 {{"MANWIDTH", "200"},
+                  {"LANG", "C.UTF-8"},
+                  {"LC_ALL", "C.UTF-8"},
+                  {"MANPAGER", "cat"},
+                  {"PAGER", "cat"}});
+}
+
+void expectAManPageOfEveryOption(const fs::path& page, const fs::path& binary, const fs::path& samples) {
+  const ToolRun man = renderManPage(page);
+  EXPECT_EQ(man.exitStatus, 0);
+  EXPECT_EQ(man.standardError, "") << "man --warnings";
+  const std::set<std::string> options = helpOptions(binary);
+  EXPECT_GE(options.size(), 7u);
+  for (const std::string& option : options) {
+    // Each option heads an item of its own, not merely mentioned somewhere.
+    const std::regex item("\n {7}" + option + "([ \n=]|$)");
+    EXPECT_TRUE(std::regex_search(man.standardOutput, item)) << option << " is not an item of the man page";
+  }
+  EXPECT_NE(man.standardOutput.find(samples.string()), std::string::npos) << "where the samples are";
+}
+
+fs::path cmakeBinary() { return MOSAIKO_CMAKE_COMMAND; }
+
+TEST(Install, puts_the_program_and_its_files_under_the_prefix_inside_destdir) {
+  support::TempDir stage;
+  const std::string prefix = "/opt/mosaiko-test";
+  const ToolRun install = runTool(cmakeBinary(), {"--install", MOSAIKO_BUILD_DIR, "--prefix", prefix},
+                                  {{"DESTDIR", stage.path()}});
+  ASSERT_EQ(install.exitStatus, 0) << install.standardError;
+  const fs::path root = stage.path().string() + prefix;
+  EXPECT_EQ(filesUnder(root), installedFiles("share/doc/mosaiko"));
+  expectAWholeRun(root / "bin" / "mosaiko", root / "share" / "mosaiko" / "samples");
+  // The man page names where this install put the samples, not the staging folder.
+  expectAManPageOfEveryOption(root / "share/man/man1/mosaiko.1.gz", root / "bin" / "mosaiko",
+                              fs::path(prefix) / "share/mosaiko/samples");
+  expectDebianGzip(root / "share/man/man1/mosaiko.1.gz");
+}
+
+// The package that the package_build test made.
+fs::path packageFile() {
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(MOSAIKO_PACKAGE_DIR, error)) {
+    if (entry.path().extension() == ".deb") found.push_back(entry.path());
+  }
+  EXPECT_EQ(found.size(), 1u) << "in " << MOSAIKO_PACKAGE_DIR;
+  return found.empty() ? fs::path() : found.front();
+}
+
+class Package : public testing::Test {
+ protected:
+  void SetUp() override {
+    deb_ = packageFile();
+    ASSERT_FALSE(deb_.empty());
+    const ToolRun unpack = runTool("dpkg", {"-x", deb_.string(), root_.path().string()});
+    ASSERT_EQ(unpack.exitStatus, 0) << unpack.standardError;
+  }
+
+  std::string field(const std::string& name) const {
+    std::string value = runTool("dpkg-deb", {"-f", deb_.string(), name}).standardOutput;
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+
+  fs::path usr() const { return root_ / "usr"; }
+
+  fs::path deb_;
+  support::TempDir root_;
+};
+
+TEST_F(Package, has_the_control_fields_of_a_debian_package) {
+  EXPECT_EQ(field("Package"), "mosaiko");
+  EXPECT_EQ(field("Version"), MOSAIKO_VERSION_TEXT);
+  std::string architecture = runTool("dpkg", {"--print-architecture"}).standardOutput;
+  architecture.erase(architecture.find_last_not_of('\n') + 1);
+  EXPECT_EQ(field("Architecture"), architecture);
+  EXPECT_TRUE(std::regex_match(field("Maintainer"), std::regex(".+ <[^ @]+@[^ @]+>"))) << field("Maintainer");
+  EXPECT_EQ(field("Section"), "graphics");
+  EXPECT_EQ(field("Priority"), "optional");
+  const std::string description = field("Description");
+  EXPECT_NE(description.find("\n mosaiko "), std::string::npos) << description;
+  // The binary's libraries from dpkg-shlibdeps; SDL only recommended, for the window.
+  const std::string depends = field("Depends");
+  for (const char* library : {"libc6 (>= ", "libpng16-16 (>= ", "libstdc++6 (>= "}) {
+    EXPECT_NE(depends.find(library), std::string::npos) << depends;
+  }
+  EXPECT_EQ(depends.find("sdl"), std::string::npos) << depends;
+  EXPECT_TRUE(field("Recommends").starts_with("libsdl2-2.0-0 (>= ")) << field("Recommends");
+  EXPECT_GT(std::stoi(field("Installed-Size")), 0);
+}
+
+TEST_F(Package, holds_stripped_binaries_and_its_files_under_usr) {
+  EXPECT_EQ(filesUnder(usr()), installedFiles("share/doc/mosaiko"));
+  for (const char* binary : {"bin/mosaiko", "lib/mosaiko/mosaiko-window.so"}) {
+    const ToolRun sections = runTool("readelf", {"--section-headers", "--wide", (usr() / binary).string()});
+    ASSERT_EQ(sections.exitStatus, 0);
+    EXPECT_EQ(sections.standardOutput.find(".symtab"), std::string::npos) << binary;
+    EXPECT_EQ(sections.standardOutput.find(".debug_"), std::string::npos) << binary;
+  }
+  expectDebianGzip(usr() / "share/doc/mosaiko/changelog.gz");
+  expectDebianGzip(usr() / "share/man/man1/mosaiko.1.gz");
+  EXPECT_NE(readText(usr() / "share/doc/mosaiko/copyright").find("Format: https://www.debian.org/doc/"),
+            std::string::npos);
+}
+
+TEST_F(Package, passes_lintian_without_an_error) {
+  const ToolRun lintian = runTool("lintian", {"--fail-on", "error", deb_.string()});
+  EXPECT_EQ(lintian.exitStatus, 0) << lintian.standardOutput << lintian.standardError;
+  EXPECT_EQ(lintian.standardOutput.find("E: "), std::string::npos) << lintian.standardOutput;
+}
+
+TEST_F(Package, runs_an_installed_sample_from_its_staging_root) {
+  expectAWholeRun(usr() / "bin" / "mosaiko", usr() / "share" / "mosaiko" / "samples");
+}
+
+TEST_F(Package, has_a_man_page_of_every_option_a_desktop_entry_and_appstream_data_that_pass_their_checks) {
+  expectAManPageOfEveryOption(usr() / "share/man/man1/mosaiko.1.gz", usr() / "bin" / "mosaiko",
+                              "/usr/share/mosaiko/samples");
+  const ToolRun desktop = runTool(
+      "desktop-file-validate", {(usr() / "share/applications/io.github.mosaiko.mosaiko.desktop").string()});
+  EXPECT_EQ(desktop.exitStatus, 0);
+  EXPECT_EQ(desktop.standardOutput + desktop.standardError, "");
+  const ToolRun appstream = runTool(
+      "appstreamcli",
+      {"validate", "--no-net", (usr() / "share/metainfo/io.github.mosaiko.mosaiko.metainfo.xml").string()});
+  EXPECT_EQ(appstream.exitStatus, 0) << appstream.standardOutput;
+}
+
+TEST_F(Package, opens_its_window_from_the_staging_root) {
+  support::XvfbSession x;
+  ASSERT_TRUE(x.ready()) << x.problem();
+  support::TempDir work;
+  support::ChildRequest request;
+  request.program = (usr() / "bin" / "mosaiko").string();
+  request.environment = {{"DISPLAY", x.display()}, {"WAYLAND_DISPLAY", std::nullopt}};
+  request.workingDirectory = work.path();
+  request.standardError = work / "stderr.txt";
+  support::ChildProcess run(request);
+  ASSERT_TRUE(run.started());
+  bool visible = false;
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!visible && run.running() && std::chrono::steady_clock::now() < deadline) {
+    const auto found =
+        support::runTool("xdotool", {"search", "--onlyvisible", "--pid", std::to_string(run.pid())},
+                         {{"DISPLAY", x.display()}});
+    visible = !found.standardOutput.empty();
+    if (!visible) std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_TRUE(visible) << readText(work / "stderr.txt");
+  // The staged module, not the one in the build tree.
+  const std::string maps = readText("/proc/" + std::to_string(run.pid()) + "/maps");
+  EXPECT_NE(maps.find((usr() / "lib/mosaiko/mosaiko-window.so").string()), std::string::npos) << maps;
+}
+
+}  // namespace
