@@ -34,6 +34,11 @@ class DirtyRows {
   void markAll() { all_ = true; }
   bool all() const { return all_; }
 
+  // Forgets every change: the image is as the other side knows it.
+  void forget() {
+    drain([](int, int) {});
+  }
+
   // Calls copy(offset, length) for each changed run, then forgets them.
   template <typename Copy>
   void drain(Copy&& copy) {

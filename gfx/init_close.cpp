@@ -36,6 +36,7 @@ std::int16_t gfxInit(int layers, int sounds, int bufferKb) {
     layer.handle = handle;
     layer.bytes = pc.ems().memory(handle);
     std::memset(layer.bytes, 0, gfxLayerBytes);
+    layer.sinceCleared.forget();
     k.layers.push_back(layer);
   }
   for (int i = 0; i < sounds; ++i) k.soundHandles.push_back(*pc.ems().allocate(pagesPerLayer));

@@ -18,6 +18,9 @@ struct OffscreenLayer {
   pc::Ems::Handle handle = -1;
   std::uint8_t* bytes = nullptr;  // 65,536 bytes, four EMS pages
   DirtyRows sinceShown;           // changes the screen has not taken yet
+  // Where the image may hold anything but colour 0: the changes since it was last cleared.
+  // A clear then costs what was drawn since, and so does showing the cleared layer.
+  DirtyRows sinceCleared;
 };
 
 struct KitState {
@@ -56,7 +59,9 @@ inline void touchedSpan(int layer, int y, int first, int last) {
   if (layer == gfxScreenLayer) {
     k.screenMirrors = -1;
   } else {
-    k.layers[static_cast<std::size_t>(layer - 1)].sinceShown.mark(y, first, last);
+    OffscreenLayer& changed = k.layers[static_cast<std::size_t>(layer - 1)];
+    changed.sinceShown.mark(y, first, last);
+    changed.sinceCleared.mark(y, first, last);
   }
 }
 inline void touched(int layer, int x, int y) { touchedSpan(layer, y, x, x); }
@@ -65,7 +70,9 @@ inline void touchedAll(int layer) {
   if (layer == gfxScreenLayer) {
     k.screenMirrors = -1;
   } else {
-    k.layers[static_cast<std::size_t>(layer - 1)].sinceShown.markAll();
+    OffscreenLayer& changed = k.layers[static_cast<std::size_t>(layer - 1)];
+    changed.sinceShown.markAll();
+    changed.sinceCleared.markAll();
   }
 }
 // After drawing on a layer: the screen tells its host.

@@ -7,9 +7,27 @@
 void gfxClearLayer(int layer) {
   std::uint8_t* bytes = gfx::layerBytes(layer);
   if (!bytes) return;
-  std::memset(bytes, 0, gfxImageBytes);
-  gfx::touchedAll(layer);
-  gfx::drawn(layer);
+  if (layer == gfxScreenLayer) {
+    std::memset(bytes, 0, gfxImageBytes);
+    gfx::touchedAll(layer);
+    gfx::drawn(layer);
+    return;
+  }
+  // An off-screen layer is cleared where it was drawn on since its last clear; the coverage
+  // probes clear one glyph's worth 250 times over.
+  gfx::OffscreenLayer& cleared = gfx::kit().layers[static_cast<std::size_t>(layer - 1)];
+  if (cleared.sinceCleared.all()) {
+    std::memset(bytes, 0, gfxImageBytes);
+    cleared.sinceShown.markAll();
+    cleared.sinceCleared.forget();
+    return;
+  }
+  cleared.sinceCleared.drain([&](int offset, int length) {
+    std::memset(bytes + offset, 0, static_cast<std::size_t>(length));
+    const int y = offset / pc::Machine::mode13hWidth;
+    const int first = offset % pc::Machine::mode13hWidth;
+    cleared.sinceShown.mark(y, first, first + length - 1);
+  });
 }
 
 void gfxCopyLayer(int source, int destination) {

@@ -23,10 +23,28 @@ constexpr double walkBuildTimeShare = 1.0;
 
 using Coverage = std::array<float, 256>;
 
+// True while the walk runs: it only reads the coverage table, so the table the choices were
+// worked out for stays the table, and comparing it at each of the walk's blocks would cost
+// more than the search it saves.
+bool coverageFixed = false;
+
+class CoverageFixedDuringWalk {
+ public:
+  CoverageFixedDuringWalk() { coverageFixed = true; }
+  ~CoverageFixedDuringWalk() { coverageFixed = false; }
+  CoverageFixedDuringWalk(const CoverageFixedDuringWalk&) = delete;
+  CoverageFixedDuringWalk& operator=(const CoverageFixedDuringWalk&) = delete;
+};
+
+std::int16_t choiceFor(const Coverage& coverage, int target);
+
 // Bands run bottom-up, q + 1 rows apart; within a band blocks are q apart, so the windows of
 // neighbours share a column. A band ends only after a block at x > 320 would start.
 void walkBlocks(int q) {
   State& s = state();
+  // Works the choices out for this table before the table is taken as fixed.
+  choiceFor(s.coverage, 0);
+  const CoverageFixedDuringWalk fixed;
   s.x = 0;
   s.y = static_cast<std::int16_t>(pc::Machine::mode13hHeight - q);
   do {
@@ -68,7 +86,7 @@ std::int16_t choiceFor(const Coverage& coverage, int target) {
   static std::array<std::int16_t, maxTarget + 1> knownChoices{};
   static bool known = false;
   if (target < 0 || target > maxTarget) return searchGlyph(coverage, target);
-  if (!known || std::memcmp(knownTable.data(), coverage.data(), sizeof coverage) != 0) {
+  if (!known || (!coverageFixed && std::memcmp(knownTable.data(), coverage.data(), sizeof coverage) != 0)) {
     knownTable = coverage;
     for (int t = 0; t <= maxTarget; ++t) {
       knownChoices[static_cast<std::size_t>(t)] = searchGlyph(coverage, t);

@@ -132,6 +132,37 @@ TEST_F(Kit, keeps_the_screen_equal_to_the_layer_across_partial_copies) {
   }
 }
 
+// A clear of an off-screen layer visits only what was drawn since the last one, so every
+// way of drawing must leave the layer blank after it, and the screen blank once shown.
+TEST_F(Kit, clears_whatever_any_operation_drew_since_the_last_clear) {
+  struct Case {
+    const char* what;
+    void (*draw)();
+  };
+  const Case cases[] = {
+      {"a pixel", [] { gfxPset(2, 319, 199, 15); }},
+      {"text", [] { gfxPrint(2, "\xDB\xDB", 300, 10, 9); }},
+      {"a block", [] { gfxCopyBlock(3, 0, 0, 40, 30, 2, 200, 150); }},
+      {"a whole layer", [] { gfxCopyLayer(3, 2); }},
+      {"nothing", [] {}},
+  };
+  gfxPrint(3, "\xDB\xDB\xDB\xDB\xDB\xDB", 0, 0, 15);
+  for (int c = 0; c < 3; ++c) gfxPset(3, 100 + c, 100, 7);
+  for (const Case& c : cases) {
+    gfxPset(2, 1, 1, 4);  // something from before, as each probe leaves its glyph
+    gfxCopyLayer(2, 0);
+    gfxClearLayer(2);
+    c.draw();
+    gfxCopyLayer(2, 0);
+    gfxClearLayer(2);
+    gfxCopyLayer(2, 0);
+    for (int offset = 0; offset < gfxImageBytes; ++offset) {
+      ASSERT_EQ(gfxPoint(2, offset, 0), 0) << c.what << ": layer at offset " << offset;
+      ASSERT_EQ(pc::machine().screen()[offset], 0) << c.what << ": screen at offset " << offset;
+    }
+  }
+}
+
 TEST_F(Kit, clears_only_the_image_bytes) {
   gfxPset(1, 3, 3, 15);
   gfxCopyLayer(1, 2);

@@ -44,12 +44,13 @@ bool commit(const std::filesystem::path& temporary, const std::filesystem::path&
   return !error;
 }
 
-// Every screen the PC shows is palette indices: a PNG holds them with the palette.
+// Every screen the PC shows is palette indices: a PNG holds them with their colours.
 struct PngPixels {
   int width = 0;
   int height = 0;
-  const std::uint8_t* bytes = nullptr;  // row by row, one index a pixel
-  const pc::Palette* palette = nullptr;
+  int bitDepth = 8;                     // 8: one index a byte; 1: eight a byte, leftmost high
+  const std::uint8_t* bytes = nullptr;  // row by row, no padding
+  std::vector<png_color> colours;       // what each index shows
 };
 
 // Captures are written at every key wait, so they are made for speed: no filtering and the
@@ -65,22 +66,24 @@ bool encodePng(std::FILE* file, const PngPixels& pixels) {
   png_init_io(png, file);
   png_set_compression_level(png, 1);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width), static_cast<png_uint_32>(pixels.height), 8,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-  png_color colours[256];
-  for (std::size_t i = 0; i < 256; ++i) {
-    const pc::Rgb c = (*pixels.palette)[i];
-    colours[i] = {c.r, c.g, c.b};
-  }
-  png_set_PLTE(png, info, colours, 256);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width), static_cast<png_uint_32>(pixels.height),
+               pixels.bitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+               PNG_FILTER_TYPE_BASE);
+  png_set_PLTE(png, info, pixels.colours.data(), static_cast<int>(pixels.colours.size()));
   png_write_info(png, info);
-  const auto rowBytes = static_cast<std::size_t>(pixels.width);
+  const std::size_t rowBytes =
+      (static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.bitDepth) + 7) / 8;
   for (int y = 0; y < pixels.height; ++y) {
     png_write_row(png, pixels.bytes + static_cast<std::size_t>(y) * rowBytes);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+png_color colourOf(const pc::Palette& palette, std::uint8_t index) {
+  const pc::Rgb c = palette[index];
+  return {c.r, c.g, c.b};
 }
 
 bool writePng(const std::filesystem::path& target, const PngPixels& pixels) {
@@ -133,13 +136,21 @@ void Capture::snapshot(const pc::Machine& machine) {
   const std::filesystem::path png = dir_ / numbered(next_, "png");
   bool ok = false;
   if (mode == pc::VideoMode::mode13h) {
-    ok = writePng(
-        png, {pc::Machine::mode13hWidth, pc::Machine::mode13hHeight, machine.screen(), &machine.palette()});
+    PngPixels pixels{pc::Machine::mode13hWidth, pc::Machine::mode13hHeight, 8, machine.screen(), {}};
+    for (int i = 0; i < 256; ++i)
+      pixels.colours.push_back(colourOf(machine.palette(), static_cast<std::uint8_t>(i)));
+    ok = writePng(png, pixels);
   } else {
+    // Text screens are two colours: the PNG holds the paper as index 0 and the ink as 1.
     const pc::TextGrid& grid = machine.text();
-    const TextScreenImage image = renderTextScreen(grid);
-    ok = writePng(png, {image.width, image.height, image.pixels.data(), &machine.palette()}) &&
-         writeText(dir_ / numbered(next_, "txt"), gridText(grid));
+    const TextScreenBits image = renderTextScreenBits(grid);
+    const PngPixels pixels{image.width,
+                           image.height,
+                           1,
+                           image.rows.data(),
+                           {colourOf(machine.palette(), TextScreenImage::paper),
+                            colourOf(machine.palette(), TextScreenImage::ink)}};
+    ok = writePng(png, pixels) && writeText(dir_ / numbered(next_, "txt"), gridText(grid));
   }
   if (!ok) {
     // A capture is a by-product: losing one must not end the user's run.

@@ -29,4 +29,24 @@ TextScreenImage renderTextScreen(const pc::TextGrid& grid) {
   return image;
 }
 
+TextScreenBits renderTextScreenBits(const pc::TextGrid& grid) {
+  constexpr int cellHeight = TextScreenImage::cellHeight;
+  static_assert(TextScreenImage::cellWidth == 8, "one glyph row is one byte");
+  TextScreenBits image;
+  image.width = grid.columns() * TextScreenImage::cellWidth;
+  image.height = grid.rows() * cellHeight;
+  image.rows.resize(static_cast<std::size_t>(grid.columns()) * static_cast<std::size_t>(image.height));
+
+  const auto& font = pc::consoleFont8x16();
+  std::uint8_t* out = image.rows.data();
+  for (int y = 0; y < image.height; ++y) {
+    const int row = y / cellHeight;
+    const int glyphRow = y % cellHeight;
+    for (int column = 0; column < grid.columns(); ++column) {
+      *out++ = font[static_cast<std::size_t>(grid.at(row, column) * cellHeight + glyphRow)];
+    }
+  }
+  return image;
+}
+
 }  // namespace hosts

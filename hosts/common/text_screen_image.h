@@ -21,4 +21,15 @@ struct TextScreenImage {
 
 TextScreenImage renderTextScreen(const pc::TextGrid& grid);
 
+// The same picture at one bit a pixel, 1 for ink, eight pixels a byte with the leftmost in
+// bit 7: each byte is a glyph row of the font as it stands, so nothing is drawn. Text
+// screens have only the two colours, and a capture this size costs an eighth to compress.
+struct TextScreenBits {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rows;  // row by row, width / 8 bytes a row
+};
+
+TextScreenBits renderTextScreenBits(const pc::TextGrid& grid);
+
 }  // namespace hosts
