@@ -16,7 +16,7 @@ class DirtyRows {
   DirtyRows() { markAll(); }
 
   // Columns first..last of row y changed; both within the image.
-  void mark(int y, int first, int last) {
+  [[gnu::always_inline]] void mark(int y, int first, int last) {
     Span& span = spans_[static_cast<std::size_t>(y)];
     if (span.first > span.last) {
       touched_.push_back(static_cast<std::int16_t>(y));

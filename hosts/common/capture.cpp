@@ -1,6 +1,7 @@
 #include "hosts/common/capture.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -53,8 +54,9 @@ struct PngPixels {
   std::vector<png_color> colours;       // what each index shows
 };
 
-// Captures are written at every key wait, so they are made for speed: no filtering and the
-// fastest compression, which for screens of few colours costs little in size.
+// Captures are written at every key wait, so they are made for speed: no filtering and
+// run-length compression, which is quicker than deflate's fastest level and, for screens of
+// few colours and long runs, smaller.
 bool encodePng(std::FILE* file, const PngPixels& pixels) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
@@ -65,6 +67,7 @@ bool encodePng(std::FILE* file, const PngPixels& pixels) {
   }
   png_init_io(png, file);
   png_set_compression_level(png, 1);
+  png_set_compression_strategy(png, Z_RLE);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width), static_cast<png_uint_32>(pixels.height),
                pixels.bitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
