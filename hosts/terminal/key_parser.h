@@ -30,6 +30,8 @@ class TerminalKeyParser {
   // Bytes wait for more that may complete them: an escape or a character. Inside a paste
   // nothing is pending, since only its end marker ends it.
   bool pending() const { return !tail_.empty() && !pasting_; }
+  // What it keeps between reads; bounded, whatever the terminal sends.
+  std::size_t heldBytes() const { return tail_.size() + paste_.size(); }
 
  private:
   std::vector<TerminalKey> decode(bool final);
