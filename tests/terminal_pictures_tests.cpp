@@ -85,9 +85,9 @@ TEST(KittyGraphics, sends_the_image_compressed_in_chunks_a_terminal_puts_togethe
     noise = noise * 1103515245u + 12345u;
     picture.rgb.push_back(static_cast<std::uint8_t>(noise >> 24));
   }
-  const std::optional<Transmission> sent = readChunks(hosts::kittyShowImage(picture));
+  const std::optional<Transmission> sent = readChunks(hosts::kittyShowImage(picture, 6151, 5));
   ASSERT_TRUE(sent);
-  EXPECT_EQ(sent->keys, "a=T,i=6150,f=24,o=z,s=150,v=90,C=1,q=2,m=1");
+  EXPECT_EQ(sent->keys, "a=T,i=6151,f=24,o=z,s=150,v=90,Y=5,C=1,q=2,m=1");
   EXPECT_GT(sent->chunks, 2);
   EXPECT_LE(sent->longestChunk, 4096u);
   EXPECT_EQ(sent->data, std::string(picture.rgb.begin(), picture.rgb.end()));
@@ -95,8 +95,8 @@ TEST(KittyGraphics, sends_the_image_compressed_in_chunks_a_terminal_puts_togethe
 
 TEST(KittyGraphics, sends_a_flat_frame_in_a_few_bytes) {
   const std::vector<std::uint8_t> screen(320 * 200, 0);
-  const std::string commands =
-      hosts::kittyShowImage(hosts::scaledRgb(screen.data(), 320, pc::defaultVgaPalette(), 1, 0, 0, 320, 200));
+  const std::string commands = hosts::kittyShowImage(
+      hosts::scaledRgb(screen.data(), 320, pc::defaultVgaPalette(), 1, 0, 0, 320, 200), 6150, 0);
   const std::optional<Transmission> sent = readChunks(commands);
   ASSERT_TRUE(sent);
   EXPECT_EQ(sent->chunks, 1);

@@ -73,8 +73,21 @@ RgbPicture scaledRgb(const std::uint8_t* screen, int screenWidth, const pc::Pale
   return picture;
 }
 
-std::string kittyShowImage(const RgbPicture& picture) {
-  return inChunks("a=T,i=" + std::to_string(kittyImageId) + "," + sizeKeys(picture) + ",C=1,q=2", picture);
+std::string kittyShowImage(const RgbPicture& picture, int id, int offsetY) {
+  return inChunks(
+      "a=T,i=" + std::to_string(id) + "," + sizeKeys(picture) + ",Y=" + std::to_string(offsetY) + ",C=1,q=2",
+      picture);
+}
+
+std::string_view kittyDeletePicture() {
+  static const std::string commands = [] {
+    std::string out;
+    for (int band = 0; band < kittyBands; ++band) {
+      out += "\x1b_Ga=d,d=I,i=" + std::to_string(kittyFirstImageId + band) + ",q=2\x1b\\";
+    }
+    return out;
+  }();
+  return commands;
 }
 
 }  // namespace hosts

@@ -143,19 +143,29 @@ void TerminalHost::presentSixel(std::string& out, int scale) {
   out += hideCursor;
 }
 
-// Whole frames, each replacing the image, and only when something changed. kitty's frame
-// editing (a=f) would send only the changed rectangle, but kitty 0.26 leaves such an edit
-// unshown when it follows another within a few frames.
+// Each band whose pixels changed is sent again whole, replacing its image. kitty's frame
+// editing (a=f) could rewrite a rectangle of one image instead, but kitty 0.26 leaves such
+// an edit unshown when it follows another within a few frames.
 void TerminalHost::presentKitty(std::string& out, int scale) {
   drawBlankCells(out);
   const std::uint8_t* screen = pc::machine().screen();
+  const int cellHeight = replies_.cell ? replies_.cell->height : heightPixels_ / rows_;
+  if (cellHeight <= 0) return;
   const bool known = kittyImage_ && kittyShownScale_ == scale &&
                      kittyShown_.size() == static_cast<std::size_t>(pc::Machine::mode13hBytes);
-  if (known && std::memcmp(kittyShown_.data(), screen, kittyShown_.size()) == 0) return;
-  appendCursorTo(out, 0, 0);
-  out += kittyShowImage(scaledRgb(screen, pc::Machine::mode13hWidth, pc::machine().palette(), scale, 0, 0,
-                                  pc::Machine::mode13hWidth, pc::Machine::mode13hHeight));
-  out += hideCursor;
+  constexpr auto bandBytes = static_cast<std::size_t>(kittyBandRows * pc::Machine::mode13hWidth);
+  bool sent = false;
+  for (int band = 0; band < kittyBands; ++band) {
+    const std::size_t from = static_cast<std::size_t>(band) * bandBytes;
+    if (known && std::memcmp(kittyShown_.data() + from, screen + from, bandBytes) == 0) continue;
+    const int top = band * kittyBandRows * scale;
+    appendCursorTo(out, top / cellHeight, 0);
+    out += kittyShowImage(scaledRgb(screen, pc::Machine::mode13hWidth, pc::machine().palette(), scale, 0,
+                                    band * kittyBandRows, pc::Machine::mode13hWidth, kittyBandRows),
+                          kittyFirstImageId + band, top % cellHeight);
+    sent = true;
+  }
+  if (sent) out += hideCursor;
   kittyShown_.assign(screen, screen + pc::Machine::mode13hBytes);
   kittyShownScale_ = scale;
   kittyImage_ = true;

@@ -155,7 +155,7 @@ void TerminalHost::clearScreen() {
 
 void TerminalHost::removePicture(std::string& out) {
   if (!kittyImage_) return;
-  out += kittyDeleteImage;
+  out += kittyDeletePicture();
   kittyImage_ = false;
   kittyShown_.clear();
 }

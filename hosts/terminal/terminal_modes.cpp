@@ -24,6 +24,7 @@ struct SavedTerminal {
   bool screen = false;
   bool exitHandlerInstalled = false;
   bool crashHandlersInstalled = false;
+  std::string_view deletePicture;  // made before the crash handlers are installed
 };
 
 SavedTerminal saved;
@@ -66,7 +67,7 @@ void restoreOnCrash(int signal) {
   if (saved.attached && saved.screen) {
     // Deletes the picture in a terminal of kitty's protocol; others ignore it.
     [[maybe_unused]] ssize_t written =
-        write(saved.outputFd, kittyDeleteImage.data(), kittyDeleteImage.size());
+        write(saved.outputFd, saved.deletePicture.data(), saved.deletePicture.size());
     written = write(saved.outputFd, leaveScreenSequence.data(), leaveScreenSequence.size());
   }
   if (saved.attached && saved.raw) tcsetattr(saved.inputFd, TCSANOW, &saved.cooked);
@@ -75,6 +76,7 @@ void restoreOnCrash(int signal) {
 
 void installCrashHandlers() {
   if (saved.crashHandlersInstalled) return;
+  saved.deletePicture = kittyDeletePicture();
   for (std::size_t i = 0; i < std::size(crashSignals); ++i) {
     struct sigaction action {};
     action.sa_handler = restoreOnCrash;
