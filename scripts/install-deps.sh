@@ -12,11 +12,14 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   # The tests and benchmarks; the window tests run Xvfb, type with xdotool and close the
-  # window through Xlib; the terminal tests run tmux; the fuzzers need clang's libFuzzer;
-  # the format check needs clang-format; the install and package tests read the man page
-  # and check the desktop entry, the AppStream data and the package.
+  # window through Xlib; the terminal tests run tmux, and xterm (its default font in
+  # xfonts-base, DejaVu for the VT340), mlterm and kitty (on Mesa's software renderer) under
+  # Xvfb, with screenshots by ImageMagick's import; the fuzzers need clang's libFuzzer; the
+  # format check needs clang-format; the install and package tests read the man page and
+  # check the desktop entry, the AppStream data and the package.
   packages+=(libgtest-dev libbenchmark-dev xvfb xdotool libx11-dev tmux clang libclang-rt-14-dev
-    clang-format man-db desktop-file-utils appstream lintian)
+    clang-format xterm mlterm kitty xfonts-base fonts-dejavu-core libgl1 libgl1-mesa-dri
+    man-db desktop-file-utils appstream lintian)
 fi
 
 missing=()

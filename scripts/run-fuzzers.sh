@@ -14,10 +14,12 @@ declare -A max_len=(
   [picture_loader_fuzz]=65600
   [reply_readers_fuzz]=300
   [reply_editor_fuzz]=2000
+  [terminal_keys_fuzz]=4000
+  [terminal_replies_fuzz]=1000
 )
 
 failed=()
-for name in picture_loader_fuzz reply_readers_fuzz reply_editor_fuzz; do
+for name in picture_loader_fuzz reply_readers_fuzz reply_editor_fuzz terminal_keys_fuzz terminal_replies_fuzz; do
   binary="$build/$name"
   if [[ ! -x "$binary" ]]; then
     echo "run-fuzzers: $binary is missing" >&2

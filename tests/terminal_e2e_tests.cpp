@@ -111,18 +111,23 @@ class TerminalEndToEnd : public ::testing::Test {
 
   // The binary in a tmux pane, with a shell around it that reports what it finds afterwards.
   void start(int columns, int rows, int readSeconds = 10) {
+    startScript(columns, rows,
+                runLine() + "\n" + "echo \"status:$?\"\n" + "read -r -n2 -t " + std::to_string(readSeconds) +
+                    " k\n" + "echo \"got:[$k]\"\n" + "[ \"$s1\" = \"$(stty -g)\" ] && echo modes:restored\n" +
+                    "echo shell:done\n" + "sleep 60\n");
+  }
+
+  // The line that runs the binary, noting its process id.
+  std::string runLine() const {
+    return "bash -c 'echo $$ > " + quoted((dir_ / "pid").string()) + "; exec \"$@\"' mosaiko " +
+           quoted(MOSAIKO_BINARY) + " --terminal --build-time 0 --capture " + quoted(captureDir().string());
+  }
+
+  // A shell script in a tmux pane, after it has noted the terminal's modes in s1.
+  void startScript(int columns, int rows, const std::string& body) {
     const std::filesystem::path script = dir_ / "run.sh";
     std::ofstream out(script);
-    out << "s1=$(stty -g)\n"
-        << "bash -c 'echo $$ > " << quoted((dir_ / "pid").string()) << "; exec \"$@\"' mosaiko "
-        << quoted(MOSAIKO_BINARY) << " --terminal --build-time 0 --capture " << quoted(captureDir().string())
-        << "\n"
-        << "echo \"status:$?\"\n"
-        << "read -r -n2 -t " << readSeconds << " k\n"
-        << "echo \"got:[$k]\"\n"
-        << "[ \"$s1\" = \"$(stty -g)\" ] && echo modes:restored\n"
-        << "echo shell:done\n"
-        << "sleep 60\n";
+    out << "s1=$(stty -g)\n" << body;
     out.close();
     const std::string command = tmux("new-session -d -x " + std::to_string(columns) + " -y " +
                                      std::to_string(rows) + " " + quoted("bash " + quoted(script.string())));
@@ -277,6 +282,74 @@ TEST_F(TerminalEndToEnd, breaks_off_the_reply_at_ctrl_c_and_takes_the_key_that_f
   EXPECT_NE(screen.find("status:0"), std::string::npos) << screen;
   // This wait takes its key, so nothing is left for the shell.
   EXPECT_NE(screen.find("got:[]"), std::string::npos) << screen;
+}
+
+TEST_F(TerminalEndToEnd, leaves_the_terminal_as_it_was_while_suspended_and_draws_again_on_continuing) {
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "Ctrl+Z" : "SIGTSTP");
+    TearDown();
+    SetUp();
+    // With job control the shell gets the terminal back while the run is stopped.
+    startScript(100, 40,
+                "set -m\n" + runLine() + "\n" + "echo \"stopped:$?\"\n" +
+                    "[ \"$s1\" = \"$(stty -g)\" ] && echo modes:restored-while-stopped\n" +
+                    "read -r -n1 k\n" + "fg %1 >/dev/null\n" + "echo \"status:$?\"\n" +
+                    "[ \"$s1\" = \"$(stty -g)\" ] && echo modes:restored\n" + "echo shell:done\n" +
+                    "sleep 60\n");
+    ASSERT_TRUE(screenShows("Please state the bitmap file to load...")) << screenText();
+    typeText("half");
+    ASSERT_TRUE(screenShows("half"));
+    if (byKey) {
+      sendKeys("C-z");
+    } else {
+      kill(binaryPid(), SIGTSTP);
+    }
+    ASSERT_TRUE(screenShows("stopped:148")) << screenText();
+    EXPECT_TRUE(screenShows("modes:restored-while-stopped")) << screenText();
+    EXPECT_EQ(paneFlag("alternate_on"), "0");
+    EXPECT_EQ(paneFlag("cursor_flag"), "1");
+    EXPECT_EQ(paneFlag("wrap_flag"), "1");
+
+    sendKeys("x");  // the shell's read, which then continues the run
+    EXPECT_TRUE(eventually([&] { return paneFlag("alternate_on") == "1"; })) << screenText();
+    EXPECT_TRUE(screenShows("Please state the bitmap file to load...")) << screenText();
+    EXPECT_TRUE(screenShows("half")) << "the reply being edited, drawn again";
+    typeText("way");
+    EXPECT_TRUE(screenShows("halfway")) << "keys reach the run again";
+    kill(binaryPid(), SIGTERM);
+    expectTheTerminalAsItWas();
+    EXPECT_NE(screenText().find("status:0"), std::string::npos) << screenText();
+  }
+}
+
+TEST_F(TerminalEndToEnd, restores_the_terminal_before_a_crash_signal_ends_the_run) {
+  for (const int signal : {SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(signal);
+    TearDown();
+    SetUp();
+    start(100, 40, 1);
+    ASSERT_TRUE(screenShows("Please state the bitmap file to load...")) << screenText();
+    typeText("half a name");
+    ASSERT_TRUE(screenShows("half a name"));
+    kill(binaryPid(), signal);
+    expectTheTerminalAsItWas();
+    // The signal still ends the process, as the shell sees.
+    EXPECT_NE(screenText().find("status:" + std::to_string(128 + signal)), std::string::npos) << screenText();
+  }
+}
+
+TEST_F(TerminalEndToEnd, types_the_first_line_of_a_paste_into_the_reply_and_never_presses_enter) {
+  start(100, 40, 1);
+  ASSERT_TRUE(screenShows("Please state the bitmap file to load...")) << screenText();
+  // Longer than the PC's queue of 15 keys, with a character code page 437 lacks.
+  const std::string first = "a pasted name longer than fifteen keys";
+  commandOutput(tmux("set-buffer -- " + quoted(first + "\u20ac!\nsecond line\n")));
+  commandOutput(tmux("paste-buffer -p"));
+  ASSERT_TRUE(screenShows(first + "!")) << screenText();
+  EXPECT_EQ(screenText().find("second"), std::string::npos) << screenText();
+  EXPECT_EQ(screenText().find("What quality"), std::string::npos) << "a paste pressed Enter";
+  sendKeys("Enter");
+  EXPECT_TRUE(screenShows("What quality")) << screenText();
 }
 
 }  // namespace

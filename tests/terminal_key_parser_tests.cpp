@@ -76,6 +76,20 @@ const std::vector<Case>& cases() {
        "y",
        {key('y', 0)}},
       {"a focus report is no key", "\x1b[I\x1b[O", {}},
+      {"a sixel geometry reply is no key",
+       "\x1b[?2;0;1000;1000S"
+       "x",
+       {key('x', 0)}},
+      {"window and cell size reports are no key", "\x1b[4;600;800t\x1b[6;16;8t", {}},
+      {"a paste types its text", "\x1b[200~ab\x1b[201~c", {key('a', 0), key('b', 0), key('c', 0)}},
+      {"a paste stops at its first line break and never presses enter",
+       "\x1b[200~ab\r\ncd\n\x1b[201~\r",
+       {key('a', 0), key('b', 0), enter}},
+      {"a paste refuses what code page 437 lacks", "\x1b[200~\xe2\x82\xac\x1b[201~", {refusedCharacter}},
+      {"a paste holds no keys of its own",
+       "\x1b[200~\x1b[A\x03\x1b[201~",
+       {refusedCharacter, key('[', 0), key('A', 0), refusedCharacter}},
+      {"an empty paste", "\x1b[200~\x1b[201~", {}},
   };
   return table;
 }
@@ -122,6 +136,24 @@ TEST(TerminalKeyParser, takes_a_lone_escape_as_the_escape_key_only_when_no_more_
   EXPECT_TRUE(parser.pending());
   EXPECT_EQ(parser.flush(), std::vector<TerminalKey>{escape});
   EXPECT_FALSE(parser.pending());
+}
+
+TEST(TerminalKeyParser, waits_for_the_end_of_a_paste_however_long_it_takes) {
+  TerminalKeyParser parser;
+  EXPECT_EQ(parser.feed("\x1b[200~ab\x1b[20"), std::vector<TerminalKey>{});
+  EXPECT_FALSE(parser.pending()) << "no timeout may end a paste";
+  EXPECT_EQ(parser.flush(), std::vector<TerminalKey>{});
+  EXPECT_EQ(parser.feed("1~x"), (std::vector<TerminalKey>{key('a', 0), key('b', 0), key('x', 0)}));
+}
+
+TEST(TerminalKeyParser, types_the_start_of_a_huge_paste_and_keeps_no_more_of_it) {
+  TerminalKeyParser parser;
+  EXPECT_EQ(parser.feed("\x1b[200~"), std::vector<TerminalKey>{});
+  const std::string chunk(100000, 'y');
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(parser.feed(chunk), std::vector<TerminalKey>{});
+  const std::vector<TerminalKey> keys = parser.feed("\x1b[201~");
+  ASSERT_EQ(keys.size(), 4096u);
+  EXPECT_EQ(keys.front(), key('y', 0));
 }
 
 TEST(TerminalKeyParser, swallows_a_device_attributes_reply_split_across_reads) {

@@ -1,12 +1,11 @@
 // The terminal host's text output: drawing by difference, laying out the PC's text screens
-// on terminals of any size, and reading the terminal's device attributes.
+// on terminals of any size.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "hosts/terminal/device_attributes.h"
 #include "hosts/terminal/screen_writer.h"
 #include "hosts/terminal/text_view.h"
 #include "pc/cp437.h"
@@ -191,32 +190,6 @@ TEST(TextView, shows_nothing_on_a_terminal_without_cells) {
   const hosts::TextView view = hosts::layoutText(consoleWith({"x"}), 0, 0);
   EXPECT_EQ(view.cells.rows(), 0);
   EXPECT_FALSE(view.cursor);
-}
-
-TEST(DeviceAttributes, finds_the_reply_among_typed_keys_and_reads_sixel_from_it) {
-  struct Case {
-    const char* input;
-    bool found;
-    std::size_t begin;
-    std::size_t length;
-    bool sixel;
-  };
-  const std::vector<Case> cases = {
-      {"\x1b[?62;4;22c", true, 0, 11, true},
-      {"ab\x1b[?1;2c", true, 2, 7, false},
-      {"\x1b[?64;14;44c", true, 0, 12, false},  // 14 and 44 are not 4
-      {"\x1b[?4c", true, 0, 5, true},
-      {"\x1b[?62;4", false, 0, 0, false},  // not complete yet
-      {"\x1b[A\x1b[?6;4x\x1b[?6c", true, 10, 5, false},
-  };
-  for (const Case& c : cases) {
-    const std::optional<hosts::DeviceAttributes> reply = hosts::findDeviceAttributes(c.input);
-    ASSERT_EQ(reply.has_value(), c.found) << c.input + 1;
-    if (!reply) continue;
-    EXPECT_EQ(reply->begin, c.begin) << c.input + 1;
-    EXPECT_EQ(reply->length, c.length) << c.input + 1;
-    EXPECT_EQ(reply->sixel, c.sixel) << c.input + 1;
-  }
 }
 
 }  // namespace

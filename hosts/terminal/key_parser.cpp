@@ -1,8 +1,10 @@
 #include "hosts/terminal/key_parser.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
+#include "hosts/common/pasted_text.h"
 #include "pc/cp437.h"
 
 namespace hosts {
@@ -12,11 +14,24 @@ constexpr char escapeByte = '\x1b';
 // A sequence longer than this is garbage, not a key still arriving.
 constexpr std::size_t longestControlSequence = 64;
 constexpr std::size_t longestTerminalString = 4096;
+// Only the first line of a paste types anything, and a reply holds 255 codes; past this
+// much the rest of a paste is dropped unread, so that memory stays bounded.
+constexpr std::size_t longestPaste = 4096;
+constexpr std::string_view pasteEnd = "\x1b[201~";
 
 struct Decoded {
   std::size_t length = 0;
   std::optional<TerminalKey> key;  // nothing: bytes that are not a key (a terminal reply)
+  bool pasteBegins = false;        // ESC [ 200 ~: what follows is pasted text
 };
+
+// How many bytes at the end of `text` could be the start of the paste's end marker.
+std::size_t partialPasteEnd(std::string_view text) {
+  for (std::size_t length = std::min(text.size(), pasteEnd.size() - 1); length > 0; --length) {
+    if (text.substr(text.size() - length) == pasteEnd.substr(0, length)) return length;
+  }
+  return 0;
+}
 
 TerminalKey pressOf(pc::Keystroke keystroke) { return TerminalKey{keystroke, false}; }
 TerminalKey pressWithoutKeystroke() { return TerminalKey{std::nullopt, false}; }
@@ -96,10 +111,15 @@ std::optional<Decoded> decodeCsi(std::string_view pending, bool final) {
   const char last = pending[i];
   const std::string_view parameters = pending.substr(2, i - 2);
   const bool privateMarker = !parameters.empty() && (parameters[0] < '0' || parameters[0] > ';');
-  // Replies to queries (device attributes), and focus reports: nothing the user typed.
-  if (privateMarker && (last == 'c' || last == 'y' || last == 'n')) return Decoded{length, std::nullopt};
+  // Replies to queries (device attributes, graphics geometry, modes, status, window sizes),
+  // and focus reports: nothing the user typed.
+  if (privateMarker && (last == 'c' || last == 'S' || last == 'y' || last == 'n')) {
+    return Decoded{length, std::nullopt};
+  }
+  if (!privateMarker && last == 't') return Decoded{length, std::nullopt};
   if (parameters.empty() && (last == 'I' || last == 'O')) return Decoded{length, std::nullopt};
   if (privateMarker) return Decoded{length, pressWithoutKeystroke()};
+  if (last == '~' && parameters == "200") return Decoded{length, std::nullopt, true};
   if (last == '~') {
     int number = 0;
     for (const char c : parameters) {
@@ -202,13 +222,36 @@ std::vector<TerminalKey> TerminalKeyParser::feed(std::string_view bytes) {
 
 std::vector<TerminalKey> TerminalKeyParser::flush() { return decode(true); }
 
+void TerminalKeyParser::keepPasted(std::string_view text) {
+  paste_.append(text.substr(0, std::min(text.size(), longestPaste - paste_.size())));
+}
+
 std::vector<TerminalKey> TerminalKeyParser::decode(bool final) {
   std::vector<TerminalKey> keys;
   std::size_t at = 0;
   while (at < tail_.size()) {
-    const std::optional<Decoded> decoded = decodeOne(std::string_view(tail_).substr(at), final);
+    const std::string_view rest = std::string_view(tail_).substr(at);
+    if (pasting_) {
+      const std::size_t end = rest.find(pasteEnd);
+      if (end == std::string_view::npos) {
+        // Waits for the end marker however long it takes: a paste never ends in an Enter.
+        const std::size_t kept = partialPasteEnd(rest);
+        keepPasted(rest.substr(0, rest.size() - kept));
+        at = tail_.size() - kept;
+        break;
+      }
+      keepPasted(rest.substr(0, end));
+      at += end + pasteEnd.size();
+      pasting_ = false;
+      for (const PastedKey& key : pastedKeys(paste_))
+        keys.push_back(TerminalKey{key.keystroke, key.refused()});
+      paste_.clear();
+      continue;
+    }
+    const std::optional<Decoded> decoded = decodeOne(rest, final);
     if (!decoded) break;
     if (decoded->key) keys.push_back(*decoded->key);
+    if (decoded->pasteBegins) pasting_ = true;
     at += decoded->length;
   }
   tail_.erase(0, at);

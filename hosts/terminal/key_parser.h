@@ -2,7 +2,9 @@
 // What a terminal sends for the keys the PC knows: bytes in, key presses out. Escape
 // sequences and UTF-8 characters may be split across reads, so an incomplete tail is kept
 // for the next bytes; a lone ESC is the Escape key only once no more bytes follow it.
-// The terminal's own replies (device attributes, graphics answers) are swallowed, not keys.
+// The terminal's own replies (device attributes, graphics answers, window sizes) are
+// swallowed, not keys. Bracketed paste (ESC [ 200 ~ ... ESC [ 201 ~) types the keys of its
+// first line, as pastedKeys gives them.
 
 #include <optional>
 #include <string>
@@ -25,11 +27,18 @@ class TerminalKeyParser {
   std::vector<TerminalKey> feed(std::string_view bytes);
   // No more bytes came in time: the pending tail is taken as it stands.
   std::vector<TerminalKey> flush();
-  bool pending() const { return !tail_.empty(); }
+  // Bytes wait for more that may complete them: an escape or a character. Inside a paste
+  // nothing is pending, since only its end marker ends it.
+  bool pending() const { return !tail_.empty() && !pasting_; }
+  // What it keeps between reads; bounded, whatever the terminal sends.
+  std::size_t heldBytes() const { return tail_.size() + paste_.size(); }
 
  private:
   std::vector<TerminalKey> decode(bool final);
+  void keepPasted(std::string_view text);
   std::string tail_;
+  bool pasting_ = false;
+  std::string paste_;  // the text pasted so far, bounded
 };
 
 }  // namespace hosts

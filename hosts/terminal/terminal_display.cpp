@@ -1,9 +1,12 @@
-// The terminal host's display: the text screens as text, the 320x200 screen as sixel or
-// braille, each drawn by difference with what the terminal already shows.
+// The terminal host's display: the text screens as text, the 320x200 screen in kitty's
+// graphics protocol, as sixel or as braille, each drawn by difference with what the
+// terminal already shows, all in the PC's colours.
 #include <algorithm>
 #include <cstring>
 
 #include "hosts/terminal/braille_picture.h"
+#include "hosts/terminal/kitty_graphics.h"
+#include "hosts/terminal/picture_scale.h"
 #include "hosts/terminal/sixel_encoder.h"
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/terminal/text_view.h"
@@ -11,8 +14,6 @@
 
 namespace hosts {
 namespace {
-
-constexpr int largestSixelScale = 8;
 
 // Synchronized output: the terminal shows the frame whole, not half drawn.
 constexpr std::string_view beginFrame = "\x1b[?2026h";
@@ -51,8 +52,15 @@ void TerminalHost::present() {
   dirty_ = false;
   if (!showing_ || gone_) return;
   std::string out(beginFrame);
+  out += pcColours(colourDepth_, pc::machine().palette());
   if (pc::machine().mode() == pc::VideoMode::mode13h) {
-    if (!presentSixel(out)) presentBraille(out);
+    if (const int scale = kittyScale(); scale > 0) {
+      presentKitty(out, scale);
+    } else if (const int sixel = sixelScale(); sixel > 0) {
+      presentSixel(out, sixel);
+    } else {
+      presentBraille(out);
+    }
   } else {
     presentText(out);
   }
@@ -90,21 +98,29 @@ void TerminalHost::presentBraille(std::string& out) {
   out += hideCursor;
 }
 
-// The largest whole number of terminal pixels per PC pixel that leaves two text rows free
-// below the picture, so that drawing it never scrolls the screen; 0 where sixel cannot
-// show the picture.
+// Under and around a picture of pixels the cells are blank, in the PC's black; drawn once
+// after each clear.
+void TerminalHost::drawBlankCells(std::string& out) { out += writer_.update(CellGrid(columns_, rows_)); }
+
+// The largest whole number of terminal pixels per PC pixel that fits the terminal's largest
+// sixel image and leaves two text rows free below the picture, so that drawing it never
+// scrolls the screen; 0 where sixel cannot show the picture.
 int TerminalHost::sixelScale() const {
-  if (!sixel_ || widthPixels_ <= 0 || heightPixels_ <= 0) return 0;
+  if (!replies_.sixel || widthPixels_ <= 0 || heightPixels_ <= 0) return 0;
   const int cellHeight = heightPixels_ / rows_;
   if (cellHeight <= 0) return 0;
-  return std::clamp(std::min(widthPixels_ / pc::Machine::mode13hWidth,
-                             (heightPixels_ - 2 * cellHeight) / pc::Machine::mode13hHeight),
-                    0, largestSixelScale);
+  return pictureScale(PixelSize{widthPixels_, heightPixels_ - 2 * cellHeight},
+                      replies_.sixelLimit.value_or(assumedSixelLimit));
 }
 
-bool TerminalHost::presentSixel(std::string& out) {
-  const int scale = sixelScale();
-  if (scale < 1) return false;
+// A kitty image moves no cursor and scrolls nothing: the whole window is the picture's.
+int TerminalHost::kittyScale() const {
+  if (!replies_.kittyGraphics || widthPixels_ <= 0 || heightPixels_ <= 0) return 0;
+  return pictureScale(PixelSize{widthPixels_, heightPixels_}, PixelSize{widthPixels_, heightPixels_});
+}
+
+void TerminalHost::presentSixel(std::string& out, int scale) {
+  drawBlankCells(out);
   const int cellHeight = heightPixels_ / rows_;
   const std::uint8_t* screen = pc::machine().screen();
   const int height = pc::Machine::mode13hHeight * scale;
@@ -124,10 +140,35 @@ bool TerminalHost::presentSixel(std::string& out) {
         pc::machine().palette());
   }
   sixelShown_.assign(screen, screen + pc::Machine::mode13hBytes);
-  // Sixel moves the cursor; the text writer must not trust where it is.
-  writer_.forget();
   out += hideCursor;
-  return true;
+}
+
+// Each band whose pixels changed is sent again whole, replacing its image. kitty's frame
+// editing (a=f) could rewrite a rectangle of one image instead, but kitty 0.26 leaves such
+// an edit unshown when it follows another within a few frames.
+void TerminalHost::presentKitty(std::string& out, int scale) {
+  drawBlankCells(out);
+  const std::uint8_t* screen = pc::machine().screen();
+  const int cellHeight = replies_.cell ? replies_.cell->height : heightPixels_ / rows_;
+  if (cellHeight <= 0) return;
+  const bool known = kittyImage_ && kittyShownScale_ == scale &&
+                     kittyShown_.size() == static_cast<std::size_t>(pc::Machine::mode13hBytes);
+  constexpr auto bandBytes = static_cast<std::size_t>(kittyBandRows * pc::Machine::mode13hWidth);
+  bool sent = false;
+  for (int band = 0; band < kittyBands; ++band) {
+    const std::size_t from = static_cast<std::size_t>(band) * bandBytes;
+    if (known && std::memcmp(kittyShown_.data() + from, screen + from, bandBytes) == 0) continue;
+    const int top = band * kittyBandRows * scale;
+    appendCursorTo(out, top / cellHeight, 0);
+    out += kittyShowImage(scaledRgb(screen, pc::Machine::mode13hWidth, pc::machine().palette(), scale, 0,
+                                    band * kittyBandRows, pc::Machine::mode13hWidth, kittyBandRows),
+                          kittyFirstImageId + band, top % cellHeight);
+    sent = true;
+  }
+  if (sent) out += hideCursor;
+  kittyShown_.assign(screen, screen + pc::Machine::mode13hBytes);
+  kittyShownScale_ = scale;
+  kittyImage_ = true;
 }
 
 }  // namespace hosts

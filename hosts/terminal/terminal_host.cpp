@@ -10,14 +10,15 @@
 #include <string_view>
 
 #include "hosts/common/startup_text.h"
-#include "hosts/terminal/device_attributes.h"
+#include "hosts/terminal/kitty_graphics.h"
 #include "pc/machine.h"
 
 namespace hosts {
 namespace {
 
-// Terminals answer at once; over a slow link a late answer is swallowed as input instead.
-constexpr auto probeTimeout = std::chrono::milliseconds(150);
+// Terminals answer at once, and the query ends as soon as they have; the bound only waits
+// out one that never answers. Over a slower link a late answer is swallowed as input.
+constexpr auto queryTimeout = std::chrono::milliseconds(1000);
 // Text cells change little from frame to frame; a terminal over SSH is not a monitor.
 constexpr double terminalFramesPerSecond = 30.0;
 
@@ -42,6 +43,9 @@ TerminalHost::TerminalHost(const HostOptions& options)
 }
 
 TerminalHost::~TerminalHost() {
+  std::string out;
+  removePicture(out);
+  writeAll(outputFd_, out);
   modes_.leaveScreen();
   modes_.leaveRaw();
   terminalSignals_.reset();
@@ -53,20 +57,18 @@ void TerminalHost::start() {
   terminalSignals_ = std::make_unique<TerminalSignals>();
   // Raw from here on, so that keys typed before the console appears are not echoed.
   modes_.enterRaw();
+  colourDepth_ = colourDepthFrom(std::getenv("COLORTERM"));
+  queryTerminal();
   readTerminalSize();
-  probeGraphics();
 }
 
-void TerminalHost::probeGraphics() {
-  writeAll(outputFd_, deviceAttributesQuery);
-  const auto deadline = Clock::now() + probeTimeout;
+void TerminalHost::queryTerminal() {
+  writeAll(outputFd_, startupQuery());
+  const auto deadline = Clock::now() + queryTimeout;
   std::string input;
   for (;;) {
-    if (const std::optional<DeviceAttributes> reply = findDeviceAttributes(input)) {
-      sixel_ = reply->sixel;
-      input.erase(reply->begin, reply->length);
-      break;
-    }
+    takeStartupReplies(input, replies_);
+    if (replies_.deviceAttributes) break;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
     pollfd in{inputFd_, POLLIN, 0};
@@ -82,6 +84,8 @@ void TerminalHost::probeGraphics() {
   unread_ = std::move(input);
 }
 
+// The kernel's idea of the size first; where it has no pixels, the terminal's reports: a
+// cell's size scaled to the cells now there, else the text area as it was at the start.
 void TerminalHost::readTerminalSize() {
   winsize size{};
   if (ioctl(outputFd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return;
@@ -89,6 +93,14 @@ void TerminalHost::readTerminalSize() {
   rows_ = size.ws_row;
   widthPixels_ = size.ws_xpixel;
   heightPixels_ = size.ws_ypixel;
+  if (widthPixels_ > 0 && heightPixels_ > 0) return;
+  if (replies_.cell) {
+    widthPixels_ = replies_.cell->width * columns_;
+    heightPixels_ = replies_.cell->height * rows_;
+  } else if (replies_.textArea) {
+    widthPixels_ = replies_.textArea->width;
+    heightPixels_ = replies_.textArea->height;
+  }
 }
 
 bool TerminalHost::supports(pc::VideoMode) const { return true; }
@@ -103,6 +115,7 @@ void TerminalHost::takeSignals() {
   if (!terminalSignals_) return;
   const TerminalEvents events = terminalSignals_->take();
   if (events.hangup) pc::machine().requestPowerOff();
+  if (events.suspended) suspend();
   if (events.continued) modes_.reapply();
   if (events.resized || events.continued) {
     readTerminalSize();
@@ -110,11 +123,41 @@ void TerminalHost::takeSignals() {
   }
 }
 
+void TerminalHost::suspend() {
+  const bool raw = modes_.raw();
+  const bool screen = modes_.onScreen();
+  std::string out;
+  removePicture(out);
+  writeAll(outputFd_, out);
+  modes_.leaveScreen();
+  modes_.leaveRaw();
+  terminalSignals_->stop();
+  // Continued: the shell had the terminal meanwhile.
+  if (raw) modes_.enterRaw();
+  if (screen) modes_.enterScreen();
+  readTerminalSize();
+  if (showing_) clearScreen();
+}
+
+// Cleared in the PC's colours; every cell is drawn again, as a terminal without
+// background colour erase clears to its own.
 void TerminalHost::clearScreen() {
-  writeAll(outputFd_, "\x1b[H\x1b[2J");
-  writer_.cleared(columns_, rows_);
+  std::string out;
+  removePicture(out);
+  out += pcColours(colourDepth_, pc::machine().palette());
+  out += "\x1b[H\x1b[2J";
+  writeAll(outputFd_, out);
+  writer_.forget();
   sixelShown_.clear();
+  kittyShown_.clear();
   dirty_ = true;
+}
+
+void TerminalHost::removePicture(std::string& out) {
+  if (!kittyImage_) return;
+  out += kittyDeletePicture();
+  kittyImage_ = false;
+  kittyShown_.clear();
 }
 
 void TerminalHost::modeChanging(pc::VideoMode, pc::VideoMode) {
@@ -125,6 +168,9 @@ void TerminalHost::modeChanged(pc::VideoMode now) {
   pressWait_ = false;
   if (now == pc::VideoMode::startupText) {
     // The terminal as it was, for the closing message and the shell after it.
+    std::string out;
+    removePicture(out);
+    writeAll(outputFd_, out);
     showing_ = false;
     modes_.leaveScreen();
     modes_.leaveRaw();

@@ -1,8 +1,10 @@
 #pragma once
 // The PC's display drawn in the terminal itself, for use over SSH and in tmux. The start-up
 // text mode is the terminal as it was; the console and text mode 3 are drawn on the
-// alternate screen as text, the 320x200 mode as sixel graphics where the terminal has them
-// and as braille otherwise. Keys come from the terminal in raw mode.
+// alternate screen as text, the 320x200 mode in the best form the terminal offers: kitty's
+// graphics protocol, else sixel graphics, else braille. Every screen is in the PC's own
+// colours. Keys come from the terminal in raw mode; Ctrl+Z suspends as in any full-screen
+// program.
 //
 // A key wait counts a key press without reading it: the key stays in the terminal's input
 // queue, so that the keys that end the program's last waits reach the shell afterwards, as
@@ -20,7 +22,9 @@
 #include "hosts/common/options.h"
 #include "hosts/common/stop_signals.h"
 #include "hosts/terminal/key_parser.h"
+#include "hosts/terminal/pc_colours.h"
 #include "hosts/terminal/screen_writer.h"
+#include "hosts/terminal/startup_query.h"
 #include "hosts/terminal/terminal_modes.h"
 #include "hosts/terminal/terminal_signals.h"
 #include "pc/host_link.h"
@@ -30,7 +34,8 @@ namespace hosts {
 class TerminalHost final : public pc::HostLink {
  public:
   // nullptr unless standard input and output are both a terminal that can address its
-  // cursor. SIGINT, SIGTERM, SIGHUP, SIGWINCH and SIGCONT are this host's until it goes.
+  // cursor. SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT and the crash signals are
+  // this host's until it goes.
   static std::unique_ptr<TerminalHost> open(const HostOptions& options);
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
@@ -52,13 +57,15 @@ class TerminalHost final : public pc::HostLink {
 
   explicit TerminalHost(const HostOptions& options);
 
-  // Set-up: raw input, and whether the terminal draws sixel graphics.
+  // Set-up: raw input, and what the terminal draws, by one bounded query.
   void start();
-  void probeGraphics();
+  void queryTerminal();
   void readTerminalSize();
 
   // Signals and the terminal's own events; a resize or a continue clears and redraws.
   void takeSignals();
+  // Ctrl+Z or SIGTSTP: the terminal as it was, stopped until SIGCONT, then drawn again.
+  void suspend();
   void clearScreen();
   void endRun();
 
@@ -77,8 +84,13 @@ class TerminalHost final : public pc::HostLink {
   void presentIfDue();
   void presentText(std::string& out);
   void presentBraille(std::string& out);
-  bool presentSixel(std::string& out);
+  void presentSixel(std::string& out, int scale);
+  void presentKitty(std::string& out, int scale);
+  void drawBlankCells(std::string& out);
   int sixelScale() const;
+  int kittyScale() const;
+  // Takes the kitty image off the screen, if one is shown.
+  void removePicture(std::string& out);
 
   HostOptions options_;
   int inputFd_ = 0;
@@ -94,7 +106,8 @@ class TerminalHost final : public pc::HostLink {
   int rows_ = 24;
   int widthPixels_ = 0;  // 0 where the terminal does not say
   int heightPixels_ = 0;
-  bool sixel_ = false;
+  StartupReplies replies_;
+  ColourDepth colourDepth_ = ColourDepth::cube;
   bool gone_ = false;  // hung up: nothing can be read or shown any more
 
   // The display.
@@ -102,6 +115,9 @@ class TerminalHost final : public pc::HostLink {
   bool dirty_ = true;
   ScreenWriter writer_;
   std::vector<std::uint8_t> sixelShown_;  // the 320x200 screen as last drawn in sixel
+  std::vector<std::uint8_t> kittyShown_;  // and in kitty's protocol, at kittyShownScale_
+  int kittyShownScale_ = 0;
+  bool kittyImage_ = false;  // the terminal holds the image
 
   // The keyboard.
   TerminalKeyParser parser_;

@@ -3,8 +3,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstdlib>
+
+#include "hosts/terminal/kitty_graphics.h"
 
 namespace hosts {
 namespace {
@@ -19,19 +23,31 @@ struct SavedTerminal {
   bool raw = false;
   bool screen = false;
   bool exitHandlerInstalled = false;
+  bool crashHandlersInstalled = false;
+  std::string_view deletePicture;  // made before the crash handlers are installed
 };
 
 SavedTerminal saved;
 
-// Alternate screen (saving the cursor), clear, autowrap off, cursor hidden.
-constexpr std::string_view enterScreenSequence = "\x1b[?1049h\x1b[H\x1b[2J\x1b[?7l\x1b[?25l";
-// Default cursor shape, cursor shown, autowrap on, main screen with its cursor back.
-constexpr std::string_view leaveScreenSequence = "\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+// The signals of a crash: the terminal is put back before the process dies of them.
+constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction crashActionsBefore[std::size(crashSignals)];
 
+// Alternate screen (saving the cursor), clear, autowrap off, cursor hidden, bracketed paste.
+constexpr std::string_view enterScreenSequence = "\x1b[?1049h\x1b[H\x1b[2J\x1b[?7l\x1b[?25l\x1b[?2004h";
+// No bracketed paste, default colours and cursor shape, cursor shown, autowrap on, main
+// screen with its cursor back.
+constexpr std::string_view leaveScreenSequence = "\x1b[?2004l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+
+// Raw, except that the suspend key (Ctrl+Z) still stops the process, so that it never
+// enters the input as a key press; Ctrl+C and Ctrl+\ arrive as keys.
 termios rawFrom(const termios& cooked) {
   termios raw = cooked;
   raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  raw.c_lflag |= ISIG;
+  raw.c_cc[VINTR] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   return raw;  // output processing stays: a line feed still starts a new line
@@ -43,6 +59,40 @@ void restoreAtExit() {
   if (saved.raw) tcsetattr(saved.inputFd, TCSANOW, &saved.cooked);
   saved.screen = false;
   saved.raw = false;
+}
+
+// Only write() and tcsetattr(), which are safe in a signal handler; the handler was reset
+// to the default on entry, so the signal raised again ends the process once it returns.
+void restoreOnCrash(int signal) {
+  if (saved.attached && saved.screen) {
+    // Deletes the picture in a terminal of kitty's protocol; others ignore it.
+    [[maybe_unused]] ssize_t written =
+        write(saved.outputFd, saved.deletePicture.data(), saved.deletePicture.size());
+    written = write(saved.outputFd, leaveScreenSequence.data(), leaveScreenSequence.size());
+  }
+  if (saved.attached && saved.raw) tcsetattr(saved.inputFd, TCSANOW, &saved.cooked);
+  raise(signal);
+}
+
+void installCrashHandlers() {
+  if (saved.crashHandlersInstalled) return;
+  saved.deletePicture = kittyDeletePicture();
+  for (std::size_t i = 0; i < std::size(crashSignals); ++i) {
+    struct sigaction action {};
+    action.sa_handler = restoreOnCrash;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(crashSignals[i], &action, &crashActionsBefore[i]);
+  }
+  saved.crashHandlersInstalled = true;
+}
+
+void removeCrashHandlers() {
+  if (!saved.crashHandlersInstalled) return;
+  for (std::size_t i = 0; i < std::size(crashSignals); ++i) {
+    sigaction(crashSignals[i], &crashActionsBefore[i], nullptr);
+  }
+  saved.crashHandlersInstalled = false;
 }
 
 }  // namespace
@@ -75,11 +125,13 @@ bool TerminalModes::attach(int inputFd, int outputFd) {
     std::atexit(restoreAtExit);
     saved.exitHandlerInstalled = true;
   }
+  installCrashHandlers();
   return true;
 }
 
 TerminalModes::~TerminalModes() {
   restoreAtExit();
+  removeCrashHandlers();
   saved.attached = false;
 }
 

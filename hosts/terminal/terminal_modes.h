@@ -1,10 +1,11 @@
 #pragma once
 // The terminal's state while the host uses it, and its restoration. Raw input (no line
-// editing, no echo, no signals from keys, so Ctrl+C arrives as a key); the alternate screen
-// with autowrap off for the PC's displays. Everything changed is put back when the screen
-// is left, when this object goes, and from an atexit handler should the process exit some
-// other way. termios is restored with TCSANOW, never TCSAFLUSH: keys still waiting in the
-// terminal's input queue belong to the shell afterwards.
+// editing, no echo, Ctrl+C arriving as a key; only Ctrl+Z still stops the process); the
+// alternate screen with autowrap off and bracketed paste for the PC's displays. Everything
+// changed is put back when the screen is left, when this object goes, from an atexit
+// handler should the process exit some other way, and from the handlers of the crash
+// signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) before the signal ends it. termios is restored with
+// TCSANOW, never TCSAFLUSH: keys still waiting in the terminal's input queue belong to the shell afterwards.
 
 #include <termios.h>
 

@@ -1,7 +1,8 @@
 #pragma once
 // The signals that concern a terminal beyond SIGINT and SIGTERM (which StopSignals takes):
-// SIGHUP (the terminal hung up: end the run), SIGWINCH (it was resized: draw again) and
-// SIGCONT (the process was stopped and continued: set the terminal up again).
+// SIGHUP (the terminal hung up: end the run), SIGWINCH (it was resized: draw again),
+// SIGTSTP (Ctrl+Z or a stop request: put the terminal back, then stop) and SIGCONT (the
+// process was stopped and continued: set the terminal up again).
 
 #include "hosts/common/signal_notes.h"
 
@@ -10,19 +11,25 @@ namespace hosts {
 struct TerminalEvents {
   bool hangup = false;
   bool resized = false;
+  bool suspended = false;
   bool continued = false;
 };
 
 class TerminalSignals {
  public:
-  // The handlers found before come back when this goes.
+  // The handlers found before come back when this goes. Where SIGTSTP was ignored (a shell
+  // without job control), it stays ignored.
   TerminalSignals();
 
   int wakeFd() const { return notes_.wakeFd(); }
   // What arrived since the last call, and forgets it; no system call while nothing came.
   TerminalEvents take();
+  // Stops the process as SIGTSTP does by default, and returns once it is continued.
+  void stop() const;
 
  private:
+  static bool jobControl();
+  bool jobControl_;
   SignalNotes notes_;
 };
 

@@ -10,7 +10,7 @@
 
 namespace support {
 
-XvfbSession::XvfbSession(std::chrono::milliseconds startLimit) {
+XvfbSession::XvfbSession(std::chrono::milliseconds startLimit, const std::string& screen) {
   int fds[2] = {-1, -1};
   if (pipe2(fds, O_CLOEXEC) != 0) {
     problem_ = std::string("pipe2: ") + std::strerror(errno);
@@ -18,8 +18,7 @@ XvfbSession::XvfbSession(std::chrono::milliseconds startLimit) {
   }
   ChildRequest request;
   request.program = "Xvfb";
-  request.arguments = {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten",
-                       "tcp"};
+  request.arguments = {"-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"};
   request.inheritedFd = fds[1];
   server_ = std::make_unique<ChildProcess>(request);
   close(fds[1]);

@@ -1,7 +1,7 @@
 #pragma once
 // An X server of the test's own: Xvfb on a display number it picks itself (-displayfd),
-// with a 24-bit 1024x768 screen and no TCP listener. The server is ready once the object
-// is constructed and ready() is true; it is stopped and reaped when the object goes.
+// with a 24-bit screen (1024x768 unless asked otherwise) and no TCP listener. The server is ready once the
+// object is constructed and ready() is true; it is stopped and reaped when the object goes.
 //
 //   support::XvfbSession x;
 //   if (!x.ready()) GTEST_FAIL() << x.problem();
@@ -17,7 +17,8 @@ namespace support {
 
 class XvfbSession {
  public:
-  explicit XvfbSession(std::chrono::milliseconds startLimit = std::chrono::milliseconds(10000));
+  explicit XvfbSession(std::chrono::milliseconds startLimit = std::chrono::milliseconds(10000),
+                       const std::string& screen = "1024x768x24");
   ~XvfbSession();
   XvfbSession(const XvfbSession&) = delete;
   XvfbSession& operator=(const XvfbSession&) = delete;

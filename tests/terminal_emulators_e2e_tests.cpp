@@ -1,0 +1,371 @@
+// The real binary in real terminal emulators, each with its window on an X server of the
+// test's own: xterm as a VT340 wider than its largest sixel image, mlterm (sixel), plain
+// xterm on its white background (braille) and kitty (its graphics protocol). Screenshots of
+// the window are checked against the run's own --capture frames: the same pixels at the
+// scale the host chose, or for braille ink and paper in the right cells. Afterwards the
+// terminal must look as it did before the run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/capture_files.h"
+#include "support/case_names.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+#include "support/xvfb_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+enum class Form { pixels, braille };
+
+struct Emulator {
+  const char* name;
+  std::vector<std::string> command;  // the terminal, up to the command it is to run
+  support::EnvironmentChanges environment;
+  Form form;
+  int scale;  // the scale the picture must have; 0 for whatever fits the window
+};
+
+const Emulator emulators[] = {
+    // 1304x1004 pixels: the window takes a scale of 4, xterm's largest sixel image only 3.
+    {"xterm_as_a_vt340",
+     {"xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-fa", "DejaVu Sans Mono", "-fs", "12",
+      "-geometry", "130x50", "-e"},
+     {},
+     Form::pixels,
+     3},
+    {"mlterm", {"mlterm", "-g", "100x40", "-e"}, {}, Form::pixels, 0},
+    // Black on white, where the picture must still be white dots on black.
+    {"plain_xterm", {"xterm", "-geometry", "165x54", "-e"}, {}, Form::braille, 0},
+    // 24-bit colour (kitty sets COLORTERM); the cursor must not blink between screenshots.
+    {"kitty",
+     {"kitty", "--config", "NONE", "-o", "cursor_blink_interval=0", "-o", "remember_window_size=no", "-o",
+      "initial_window_width=700", "-o", "initial_window_height=460"},
+     {{"LIBGL_ALWAYS_SOFTWARE", "1"}},
+     Form::pixels,
+     2},
+};
+
+// Named in the test's output by its name alone.
+void PrintTo(const Emulator& emulator, std::ostream* out) { *out << emulator.name; }
+
+constexpr int brailleColumns = 160;
+constexpr int brailleRows = 50;
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return condition();
+}
+
+// A binary PPM (P6, maxval 255) as ImageMagick writes it.
+std::optional<support::RgbImage> parsePpm(const std::string& bytes) {
+  std::size_t at = 0;
+  std::vector<int> header;
+  if (bytes.rfind("P6", 0) != 0) return std::nullopt;
+  at = 2;
+  while (header.size() < 3) {
+    while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at]))) ++at;
+    if (at < bytes.size() && bytes[at] == '#') {
+      while (at < bytes.size() && bytes[at] != '\n') ++at;
+      continue;
+    }
+    int value = 0;
+    bool digits = false;
+    while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at]))) {
+      value = value * 10 + (bytes[at++] - '0');
+      digits = true;
+    }
+    if (!digits) return std::nullopt;
+    header.push_back(value);
+  }
+  ++at;  // the one blank after the maximum value
+  support::RgbImage image{header[0], header[1], {}};
+  const std::size_t size = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3;
+  if (header[2] != 255 || bytes.size() < at + size) return std::nullopt;
+  image.rgb.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+  return image;
+}
+
+int luma(const pc::Rgb& c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; }
+
+struct Placement {
+  int scale = 0;
+  int x = 0;
+  int y = 0;
+};
+
+// Where the screenshot shows the capture's 320x200 pixels exactly, each made scale x scale,
+// with its top-left corner near the window's.
+std::optional<Placement> findPicture(const support::RgbImage& shot, const support::RgbImage& capture) {
+  constexpr int mostOffset = 40;
+  for (int scale = 8; scale >= 1; --scale) {
+    const int width = capture.width * scale;
+    const int height = capture.height * scale;
+    for (int y0 = 0; y0 <= mostOffset && y0 + height <= shot.height; ++y0) {
+      for (int x0 = 0; x0 <= mostOffset && x0 + width <= shot.width; ++x0) {
+        bool same = true;
+        for (int y = 0; y < height && same; ++y) {
+          for (int x = 0; x < width; ++x) {
+            if (!(shot.at(x0 + x, y0 + y) == capture.at(x / scale, y / scale))) {
+              same = false;
+              break;
+            }
+          }
+        }
+        if (same) return Placement{scale, x0, y0};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Whether the text area of a terminal of `columns` x `rows` cells shows the capture as
+// full-size braille in the PC's colours: a cell has white dots exactly where its 2x4 pixels
+// hold ink, every pixel of the text area is black or white, and the cells beside and below
+// the picture are black. The text area lies inside a border of the same width all round.
+bool showsBraille(const support::RgbImage& shot, const support::RgbImage& capture, int columns, int rows,
+                  std::string& why) {
+  for (int border = 0; border <= 4; ++border) {
+    const int width = shot.width - 2 * border;
+    const int height = shot.height - 2 * border;
+    if (width % columns != 0 || height % rows != 0) continue;
+    const int cellWidth = width / columns;
+    const int cellHeight = height / rows;
+    bool right = true;
+    for (int row = 0; row < rows && right; ++row) {
+      for (int column = 0; column < columns && right; ++column) {
+        bool ink = false;
+        if (row < brailleRows && column < brailleColumns) {
+          for (int dy = 0; dy < 4; ++dy) {
+            for (int dx = 0; dx < 2; ++dx) {
+              if (luma(capture.at(column * 2 + dx, row * 4 + dy)) >= 128) ink = true;
+            }
+          }
+        }
+        int white = 0;
+        for (int y = 0; y < cellHeight && right; ++y) {
+          for (int x = 0; x < cellWidth; ++x) {
+            const int l = luma(shot.at(border + column * cellWidth + x, border + row * cellHeight + y));
+            if (l > 64 && l < 192) {
+              why = "a pixel neither black nor white in cell " + std::to_string(row) + "," +
+                    std::to_string(column);
+              right = false;
+              break;
+            }
+            if (l >= 192) ++white;
+          }
+        }
+        if (right && (white > 0) != ink) {
+          why = "cell " + std::to_string(row) + "," + std::to_string(column) +
+                (ink ? " lacks its ink" : " has ink");
+          right = false;
+        }
+      }
+    }
+    if (right) return true;
+  }
+  if (why.empty()) why = "no border fits " + std::to_string(columns) + "x" + std::to_string(rows) + " cells";
+  return false;
+}
+
+class TerminalEmulator : public testing::TestWithParam<Emulator> {
+ protected:
+  void SetUp() override {
+    const Emulator& emulator = GetParam();
+    for (const std::string program : {"Xvfb", "xdotool", "import", emulator.command.front().c_str()}) {
+      if (!support::findOnPath(program)) GTEST_SKIP() << program << " is not installed";
+    }
+    xvfb_ = std::make_unique<support::XvfbSession>(30000ms, "1600x1200x24");
+    ASSERT_TRUE(xvfb_->ready()) << xvfb_->problem();
+    std::filesystem::create_directory(dir_ / "capture");
+    std::filesystem::copy_file(std::filesystem::path(MOSAIKO_SAMPLES_DIR) / "logo.bmp", dir_ / "logo.bmp");
+  }
+
+  void TearDown() override {
+    terminal_.reset();
+    xvfb_.reset();
+  }
+
+  support::EnvironmentChanges environment() const {
+    support::EnvironmentChanges changes = {{"DISPLAY", xvfb_->display()}, {"WAYLAND_DISPLAY", std::nullopt},
+                                           {"COLORTERM", std::nullopt},   {"TMUX", std::nullopt},
+                                           {"TERM", std::nullopt},        {"KITTY_WINDOW_ID", std::nullopt}};
+    for (const auto& change : GetParam().environment) changes.push_back(change);
+    return changes;
+  }
+
+  std::filesystem::path file(const std::string& name) const { return dir_ / name; }
+  std::filesystem::path captured(const std::string& name) const { return dir_ / "capture" / name; }
+
+  // The terminal runs a shell that waits for the word to go, runs the binary and notes how
+  // it ended and whether the terminal's modes are as they were.
+  void startTerminal() {
+    std::ofstream script(file("run.sh"));
+    script << "cd " << quoted(dir_.path().string()) << "\n"
+           << "s1=$(stty -g)\n"
+           << "touch ready\n"
+           << "while [ ! -e go ]; do sleep 0.05; done\n"
+           << quoted(MOSAIKO_BINARY) << " --terminal --build-time 0 --capture capture\n"
+           << "echo \"status:$?\" > ended.part\n"
+           << "[ \"$s1\" = \"$(stty -g)\" ] && echo modes:restored >> ended.part\n"
+           << "mv ended.part ended\n"
+           << "exec sleep 600\n";
+    script.close();
+    support::ChildRequest request;
+    request.program = GetParam().command.front();
+    request.arguments.assign(GetParam().command.begin() + 1, GetParam().command.end());
+    request.arguments.insert(request.arguments.end(), {"bash", file("run.sh").string()});
+    request.environment = environment();
+    request.workingDirectory = dir_.path();
+    request.standardError = file("terminal.log");
+    terminal_ = std::make_unique<support::ChildProcess>(request);
+    ASSERT_TRUE(terminal_->started());
+  }
+
+  void xdotool(const std::vector<std::string>& arguments) const {
+    support::runTool("xdotool", arguments, environment(), 20000ms);
+  }
+
+  std::optional<support::RgbImage> screenshot() const {
+    const support::ToolResult shot = support::runTool(
+        "import", {"-silent", "-window", window_, "-depth", "8", "ppm:-"}, environment(), 30000ms);
+    return parsePpm(shot.standardOutput);
+  }
+
+  // A screenshot that stays the same for a moment: the terminal has drawn what it had.
+  std::optional<support::RgbImage> settledScreenshot() const {
+    std::optional<support::RgbImage> last = screenshot();
+    for (int i = 0; i < 40; ++i) {
+      std::this_thread::sleep_for(200ms);
+      std::optional<support::RgbImage> now = screenshot();
+      if (now && last && now->rgb == last->rgb) return now;
+      last = std::move(now);
+    }
+    return last;
+  }
+
+  void saveForDiagnosis(const support::RgbImage& image, const std::string& name) const {
+    std::ofstream out(std::filesystem::path(testing::TempDir()) / name, std::ios::binary);
+    out << "P6\n" << image.width << " " << image.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(image.rgb.data()),
+              static_cast<std::streamsize>(image.rgb.size()));
+  }
+
+  // Whether the window comes to show the capture as this terminal should.
+  bool windowShows(const std::string& capture, std::optional<Placement>& placement, std::string& why) const {
+    const std::optional<support::RgbImage> expected = support::readPng(captured(capture));
+    if (!expected || expected->width != 320 || expected->height != 200) {
+      why = "no 320x200 capture " + capture;
+      return false;
+    }
+    std::optional<support::RgbImage> last;
+    const bool shown = eventually(
+        [&] {
+          last = screenshot();
+          if (!last) return false;
+          if (GetParam().form == Form::braille) return showsBraille(*last, *expected, 165, 54, why);
+          placement = findPicture(*last, *expected);
+          return placement.has_value();
+        },
+        40000ms);
+    if (!shown && last) saveForDiagnosis(*last, std::string(GetParam().name) + "-" + capture + ".ppm");
+    return shown;
+  }
+
+  support::TempDir dir_;
+  std::unique_ptr<support::XvfbSession> xvfb_;
+  std::unique_ptr<support::ChildProcess> terminal_;
+  std::string window_;
+};
+
+TEST_P(TerminalEmulator, shows_the_picture_and_the_mosaic_and_leaves_the_terminal_as_it_was) {
+  const Emulator& emulator = GetParam();
+  startTerminal();
+  ASSERT_TRUE(eventually(
+      [&] {
+        const support::ToolResult found = support::runTool(
+            "xdotool", {"search", "--onlyvisible", "--pid", std::to_string(terminal_->pid())}, environment());
+        window_ = found.standardOutput.substr(0, found.standardOutput.find('\n'));
+        return !window_.empty();
+      },
+      60000ms))
+      << "no window";
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(file("ready")); }, 60000ms)) << "no shell";
+  // With no window manager, the window under the pointer has the keyboard.
+  xdotool({"mousemove", "--window", window_, "20", "20"});
+  const std::optional<support::RgbImage> before = settledScreenshot();
+  ASSERT_TRUE(before);
+
+  std::ofstream(file("go")).close();
+  ASSERT_TRUE(eventually(
+      [&] {
+        const std::optional<support::RgbImage> now = screenshot();
+        return now && now->rgb != before->rgb;
+      },
+      30000ms))
+      << "the console never appeared";
+  xdotool({"type", "--delay", "30", "logo"});
+  xdotool({"key", "Return"});
+  xdotool({"type", "--delay", "30", "8"});
+  xdotool({"key", "Return"});
+
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(captured("002.png")); }, 60000ms));
+  std::optional<Placement> picture;
+  std::string why;
+  EXPECT_TRUE(windowShows("002.png", picture, why)) << "the two-tone picture: " << why;
+  xdotool({"key", "a"});
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(captured("003.png")); }, 60000ms));
+  std::optional<Placement> mosaic;
+  EXPECT_TRUE(windowShows("003.png", mosaic, why)) << "the finished mosaic: " << why;
+  if (emulator.form == Form::pixels && picture && mosaic) {
+    std::printf("%s: the picture at scale %d\n", emulator.name, mosaic->scale);
+    EXPECT_EQ(picture->scale, mosaic->scale);
+    if (emulator.scale != 0) { EXPECT_EQ(mosaic->scale, emulator.scale); }
+  }
+  xdotool({"key", "b"});
+
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(file("ended")); }, 60000ms))
+      << "the run never ended";
+  const std::optional<std::string> ended = support::readFile(file("ended"));
+  ASSERT_TRUE(ended);
+  EXPECT_NE(ended->find("status:0"), std::string::npos) << *ended;
+  EXPECT_NE(ended->find("modes:restored"), std::string::npos) << *ended;
+  std::optional<support::RgbImage> after;
+  const bool asBefore = eventually(
+      [&] {
+        after = screenshot();
+        return after && after->rgb == before->rgb;
+      },
+      20000ms);
+  EXPECT_TRUE(asBefore) << "the terminal does not look as it did before the run";
+  if (!asBefore && after) {
+    saveForDiagnosis(*before, std::string(emulator.name) + "-before.ppm");
+    saveForDiagnosis(*after, std::string(emulator.name) + "-after.ppm");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Emulators, TerminalEmulator, testing::ValuesIn(emulators), support::nameOfCase);
+
+}  // namespace
