@@ -18,4 +18,6 @@ add_custom_command(
   COMMAND mosaiko_fontgen ${MOSAIKO_FONT_INPUTS} ${MOSAIKO_FONT_HEADER}
   DEPENDS mosaiko_fontgen ${MOSAIKO_FONT_INPUTS}
   COMMENT "Generating the PC fonts from console-data")
-
+# One target makes the header: a custom command's output listed in two targets that build in
+# parallel would be written by both at once, and one of them would compile a half-written file.
+add_custom_target(fonts DEPENDS ${MOSAIKO_FONT_HEADER})

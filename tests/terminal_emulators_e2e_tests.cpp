@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -217,6 +218,10 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
   }
 
   std::filesystem::path file(const std::string& name) const { return dir_ / name; }
+  std::string terminalLog() const {
+    std::ifstream in(file("terminal.log"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
   std::filesystem::path captured(const std::string& name) const { return dir_ / "capture" / name; }
 
   // The terminal runs a shell that waits for the word to go, runs the binary and notes how
@@ -311,7 +316,7 @@ TEST_P(TerminalEmulator, shows_the_picture_and_the_mosaic_and_leaves_the_termina
         return !window_.empty();
       },
       60000ms))
-      << "no window";
+      << "no window; the terminal said: " << terminalLog();
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(file("ready")); }, 60000ms)) << "no shell";
   // With no window manager, the window under the pointer has the keyboard.
   xdotool({"mousemove", "--window", window_, "20", "20"});
