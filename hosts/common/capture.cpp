@@ -1,7 +1,9 @@
 #include "hosts/common/capture.h"
 
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <fstream>
@@ -44,6 +46,16 @@ bool commit(const std::filesystem::path& temporary, const std::filesystem::path&
   return !error;
 }
 
+// A hard link cannot replace anything: the target is either made whole or left alone.
+PngWrite commitNew(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+  const int linked = link(temporary.c_str(), target.c_str());
+  const int linkError = errno;
+  std::error_code ignored;
+  std::filesystem::remove(temporary, ignored);
+  if (linked == 0) return PngWrite::written;
+  return linkError == EEXIST ? PngWrite::targetExists : PngWrite::failed;
+}
+
 // Every screen the PC shows is palette indices: a PNG holds them with the palette.
 struct PngPixels {
   int width = 0;
@@ -83,7 +95,8 @@ bool encodePng(std::FILE* file, const PngPixels& pixels) {
   return true;
 }
 
-bool writePng(const std::filesystem::path& target, const PngPixels& pixels) {
+PngWrite writePng(const std::filesystem::path& target, const PngPixels& pixels, bool replaceExisting) {
+  if (!replaceExisting && std::filesystem::exists(target)) return PngWrite::targetExists;
   const std::filesystem::path temporary = temporaryFor(target);
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   bool ok = file != nullptr && encodePng(file, pixels);
@@ -91,9 +104,10 @@ bool writePng(const std::filesystem::path& target, const PngPixels& pixels) {
   if (!ok) {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
-    return false;
+    return PngWrite::failed;
   }
-  return commit(temporary, target);
+  if (!replaceExisting) return commitNew(temporary, target);
+  return commit(temporary, target) ? PngWrite::written : PngWrite::failed;
 }
 
 bool writeText(const std::filesystem::path& target, const std::string& text) {
@@ -119,6 +133,23 @@ std::string numbered(int number, const char* extension) {
 
 }  // namespace
 
+PngWrite writeDisplayPng(const pc::Machine& machine, const std::filesystem::path& target,
+                         bool replaceExisting) {
+  switch (machine.mode()) {
+    case pc::VideoMode::startupText: return PngWrite::failed;
+    case pc::VideoMode::mode13h:
+      return writePng(
+          target,
+          {pc::Machine::mode13hWidth, pc::Machine::mode13hHeight, machine.screen(), &machine.palette()},
+          replaceExisting);
+    case pc::VideoMode::console:
+    case pc::VideoMode::text3: break;
+  }
+  const TextScreenImage image = renderTextScreen(machine.text());
+  return writePng(target, {image.width, image.height, image.pixels.data(), &machine.palette()},
+                  replaceExisting);
+}
+
 Capture::Capture(std::filesystem::path dir) : dir_(std::move(dir)) {
   std::error_code ignored;
   std::filesystem::create_directories(dir_, ignored);
@@ -131,16 +162,9 @@ void Capture::snapshot(const pc::Machine& machine) {
   std::error_code error;
   std::filesystem::create_directories(dir_, error);
   const std::filesystem::path png = dir_ / numbered(next_, "png");
-  bool ok = false;
-  if (mode == pc::VideoMode::mode13h) {
-    ok = writePng(
-        png, {pc::Machine::mode13hWidth, pc::Machine::mode13hHeight, machine.screen(), &machine.palette()});
-  } else {
-    const pc::TextGrid& grid = machine.text();
-    const TextScreenImage image = renderTextScreen(grid);
-    ok = writePng(png, {image.width, image.height, image.pixels.data(), &machine.palette()}) &&
-         writeText(dir_ / numbered(next_, "txt"), gridText(grid));
-  }
+  bool ok = writeDisplayPng(machine, png, true) == PngWrite::written;
+  if (ok && mode != pc::VideoMode::mode13h)
+    ok = writeText(dir_ / numbered(next_, "txt"), gridText(machine.text()));
   if (!ok) {
     // A capture is a by-product: losing one must not end the user's run.
     std::fprintf(stderr, "mosaiko: cannot write capture %s\n", png.c_str());
