@@ -1,6 +1,22 @@
 #include "hosts/window/sdl_window.h"
 
+#include "icons/window_icon.h"
+
 namespace hosts {
+namespace {
+
+// The icon drawn from the program's own font; SDL copies it, so the surface only borrows it.
+void setIcon(SDL_Window* window) {
+  constexpr int bytesPerPixel = 4;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(icons::windowIconRgba.data()), icons::windowIconSize, icons::windowIconSize,
+      8 * bytesPerPixel, icons::windowIconSize * bytesPerPixel, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+}  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::create(bool fullscreen) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -18,6 +34,7 @@ std::unique_ptr<SdlWindow> SdlWindow::create(bool fullscreen) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, logicalWidth / 4, logicalHeight / 4);
+  setIcon(window);
   return std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer));
 }
 

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "hosts/common/dropped_file.h"
+#include "hosts/common/pasted_text.h"
 #include "hosts/common/screenshot.h"
 #include "hosts/window/display_watch.h"
 #include "hosts/window/key_translation.h"
@@ -124,9 +125,15 @@ bool WindowHost::paste(const char* utf8) {
   const std::string text = utf8 ? utf8 : "";
   SDL_free(const_cast<char*>(utf8));
   if (!pc::machine().replyInEdit()) return false;
-  const TypedText typed = translateText(text.substr(0, text.find_first_of("\r\n")), 0);
-  for (const pc::Keystroke& keystroke : typed.keystrokes) backlog_.push_back(keystroke);
-  if (typed.refused > 0) beep();
+  bool refused = false;
+  for (const PastedKey& key : pastedKeys(text)) {
+    if (key.keystroke) {
+      backlog_.push_back(*key.keystroke);
+    } else {
+      refused = true;
+    }
+  }
+  if (refused) beep();
   return feedBacklog();
 }
 
