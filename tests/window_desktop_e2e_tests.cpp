@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "icons/window_icon.h"
 #include "support/capture_files.h"
 #include "support/case_names.h"
 #include "support/child_process.h"
@@ -184,6 +185,23 @@ TEST_F(DesktopRun, toggles_fullscreen_with_alt_enter_hiding_the_pointer_there_an
   press("space");
   ASSERT_TRUE(awaitCapture("003.png")) << describe(mosaiko_->end());
   press("space");
+  expectQuietEnd(mosaiko_->waitFor(30s));
+}
+
+TEST_F(DesktopRun, shows_the_icon_drawn_from_the_font) {
+  startAndFocus();
+  const auto icon = support::windowIcon(xvfb_->display(), window_);
+  ASSERT_TRUE(icon) << "the window has no _NET_WM_ICON";
+  ASSERT_EQ(icon->width, icons::windowIconSize);
+  ASSERT_EQ(icon->height, icons::windowIconSize);
+  std::vector<std::uint32_t> expected;
+  for (std::size_t i = 0; i < icons::windowIconRgba.size(); i += 4) {
+    const auto& rgba = icons::windowIconRgba;
+    expected.push_back(std::uint32_t{rgba[i + 3]} << 24 | std::uint32_t{rgba[i]} << 16 |
+                       std::uint32_t{rgba[i + 1]} << 8 | std::uint32_t{rgba[i + 2]});
+  }
+  EXPECT_TRUE(icon->argb == expected) << "the window's icon is not the generated one";
+  ASSERT_EQ(support::sendDeleteWindow(xvfb_->display(), window_), "");
   expectQuietEnd(mosaiko_->waitFor(30s));
 }
 

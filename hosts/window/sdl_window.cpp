@@ -19,7 +19,8 @@ void setIcon(SDL_Window* window) {
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::create(bool fullscreen) {
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Hidden until it has its icon, so that the desktop never shows it without.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window = SDL_CreateWindow("mosaiko", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         logicalWidth, logicalHeight, flags);
@@ -35,6 +36,7 @@ std::unique_ptr<SdlWindow> SdlWindow::create(bool fullscreen) {
   }
   SDL_SetWindowMinimumSize(window, logicalWidth / 4, logicalHeight / 4);
   setIcon(window);
+  SDL_ShowWindow(window);
   return std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer));
 }
 

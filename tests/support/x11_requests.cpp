@@ -109,6 +109,31 @@ std::optional<bool> cursorInvisible(const std::string& display) {
   return invisible;
 }
 
+std::optional<WindowIcon> windowIcon(const std::string& display, unsigned long window) {
+  Connection x(display);
+  if (!x.get()) return std::nullopt;
+  const Atom property = XInternAtom(x.get(), "_NET_WM_ICON", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const int got = XGetWindowProperty(x.get(), window, property, 0, 1L << 20, False, XA_CARDINAL, &type,
+                                     &format, &count, &after, &data);
+  std::optional<WindowIcon> icon;
+  // Format 32 comes as longs, whatever their size: width, height, then the pixels.
+  const auto* values = reinterpret_cast<const unsigned long*>(data);
+  if (got == Success && type == XA_CARDINAL && format == 32 && count >= 2 &&
+      count - 2 >= static_cast<unsigned long>(values[0] * values[1])) {
+    icon = WindowIcon{static_cast<int>(values[0]), static_cast<int>(values[1]), {}};
+    for (unsigned long i = 0; i < values[0] * values[1]; ++i) {
+      icon->argb.push_back(static_cast<std::uint32_t>(values[2 + i]));
+    }
+  }
+  if (data) XFree(data);
+  return icon;
+}
+
 bool awaitWindowManager(const std::string& display, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {

@@ -4,8 +4,10 @@
 // over it is hidden, and wait for a window manager to take charge of the screen.
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/capture_files.h"
 
@@ -20,6 +22,15 @@ std::optional<RgbImage> windowImage(const std::string& display, unsigned long wi
 
 // Whether the cursor the server shows now has no visible pixel; nothing if unknown.
 std::optional<bool> cursorInvisible(const std::string& display);
+
+struct WindowIcon {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;  // row by row
+};
+
+// The first icon of the window's _NET_WM_ICON; nothing if it has none.
+std::optional<WindowIcon> windowIcon(const std::string& display, unsigned long window);
 
 // True once a window manager that follows EWMH has announced itself on the screen.
 bool awaitWindowManager(const std::string& display, std::chrono::milliseconds limit);
