@@ -49,25 +49,17 @@ int onProtocolError(Display* display, XErrorEvent* error) {
   return watched.previousErrorHandler ? watched.previousErrorHandler(display, error) : 0;
 }
 
-#ifdef MOSAIKO_HAVE_XIO_EXIT_HANDLER
-int onConnectionLost(Display* display) {
-  if (display == watched.display) watched.loss = DisplayLoss::connectionLost;
-  return 0;
-}
-
-// Called instead of exit(): the host sees the loss and ends the run itself. Xlib makes
-// every later call on this display fail at once.
-void stayAfterConnectionLost(Display*, void*) {}
-#else
-// Without an exit handler Xlib ends the process when this returns, so the run ends here: the
-// program has no file open for writing and its display is gone, so only the output is left.
+// Xlib ends the process when this returns, and SDL would go on dispatching the events it
+// already holds against the dead connection (and crash on the null answers), so the run ends
+// here with what the end step would leave: the program holds no file open for writing, the
+// captures are complete files, its display is gone, and there is no closing message on this
+// path. What it printed is flushed, then one line of ours.
 [[noreturn]] int onConnectionLost(Display*) {
   std::fflush(stdout);
   static constexpr char line[] = "mosaiko: lost the connection to the display\n";
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
   _exit(0);
 }
-#endif
 
 }  // namespace
 
@@ -85,13 +77,10 @@ DisplayWatch::DisplayWatch(SDL_Window* window) {
     watched.glxErrorBase = firstError;
   watched.previousErrorHandler = XSetErrorHandler(onProtocolError);
   watched.previousIoErrorHandler = XSetIOErrorHandler(onConnectionLost);
-#ifdef MOSAIKO_HAVE_XIO_EXIT_HANDLER
-  XSetIOErrorExitHandler(watched.display, stayAfterConnectionLost, nullptr);
-#endif
 }
 
 DisplayWatch::~DisplayWatch() {
-  if (!watched.display || watched.loss == DisplayLoss::connectionLost) return;
+  if (!watched.display) return;
   XSetErrorHandler(watched.previousErrorHandler);
   XSetIOErrorHandler(watched.previousIoErrorHandler);
   watched = Watched{};
@@ -112,7 +101,7 @@ void DisplayWatch::note(const SDL_Event& wmEvent) {
 }
 
 void DisplayWatch::settle() {
-  if (watched.display && watched.loss != DisplayLoss::connectionLost) XSync(watched.display, False);
+  if (watched.display) XSync(watched.display, False);
 }
 
 }  // namespace hosts

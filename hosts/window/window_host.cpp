@@ -75,7 +75,8 @@ WindowHost::~WindowHost() {
   closeWindow();
   beeper_.close();
   signals_.reset();
-  // With the display gone, SDL's video must not be shut down: that would talk to it.
+  // With the window gone, SDL's video is left as it is: shutting it down would tear the
+  // window down after all.
   if (!displayGone_) SDL_Quit();
 }
 
@@ -104,8 +105,8 @@ bool WindowHost::openWindow() {
 
 void WindowHost::closeWindow() {
   if (displayGone_) {
-    // The connection may be dead: whatever SDL would do to tear the window down could
-    // reach it. The process ends soon and takes everything with it.
+    // Tearing the window down would only meet more errors about it. The process ends soon
+    // and takes everything with it.
     static_cast<void>(presenter_.release());
     static_cast<void>(window_.release());
     static_cast<void>(watch_.release());
@@ -125,10 +126,7 @@ bool WindowHost::displayLost() {
   if (displayGone_) return true;
   if (!watch_ || watch_->loss() == DisplayLoss::none) return false;
   displayGone_ = true;
-  std::fputs(watch_->loss() == DisplayLoss::connectionLost
-                 ? "mosaiko: lost the connection to the display\n"
-                 : "mosaiko: the window was destroyed from outside\n",
-             stderr);
+  std::fputs("mosaiko: the window was destroyed from outside\n", stderr);
   closeWindow();
   pc::machine().requestPowerOff();
   return true;

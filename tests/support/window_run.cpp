@@ -32,9 +32,14 @@ void WindowRun::SetUp() {
     // Its settings and cache in the test's own home, not the user's.
     request.environment = displayEnvironment();
     request.workingDirectory = work_.path();
-    windowManager_ = std::make_unique<ChildProcess>(request);
-    ASSERT_TRUE(windowManager_->started());
-    ASSERT_TRUE(awaitWindowManager(xvfb_->display(), 60s)) << "openbox did not take charge of the screen";
+    // Now and then openbox gives up at its start on a loaded machine; another one is started.
+    bool ready = false;
+    for (int attempt = 0; attempt < 3 && !ready; ++attempt) {
+      windowManager_ = std::make_unique<ChildProcess>(request);
+      ASSERT_TRUE(windowManager_->started());
+      ready = awaitWindowManager(xvfb_->display(), 20s);
+    }
+    ASSERT_TRUE(ready) << "openbox did not take charge of the screen";
   }
 }
 
