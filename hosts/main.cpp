@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<pc::HostLink> host = chooseHost(line.options);
     pc::machine().attach(host.get());
     const int status = program::runMosaiko();
+    host->programReturned();
     // Detached before the host goes, so that nothing reaches a destroyed host.
     pc::machine().attach(nullptr);
     return status;

@@ -40,6 +40,10 @@ class HostLink {
   // Text printed while the start-up text mode is active, in code page 437 bytes.
   virtual void writeStartupText(std::string_view cp437) = 0;
   virtual void beep() = 0;
+
+  // The program has returned to the system; not called by the PC. A host whose last screen
+  // would vanish with it (a window with no terminal behind it) may hold it until seen.
+  virtual void programReturned() {}
 };
 
 }  // namespace pc

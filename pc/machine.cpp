@@ -23,6 +23,7 @@ void Machine::reset(const MachineConfig& config) {
   keys_.clear();
   presses_ = 0;
   lineInput_ = false;
+  reply_ = {};
   powerOff_ = false;
   ems_ = Ems(config.emsDriver, config.emsPages);
   mouseHandler_ = nullptr;
@@ -113,6 +114,16 @@ void Machine::flushKeys() {
   // Keys the host holds but has not passed on yet were typed ahead too.
   host_->pump();
   keys_.clear();
+}
+
+void Machine::setLineInput(bool on) {
+  lineInput_ = on;
+  reply_ = {};
+}
+
+std::optional<ReplyInEdit> Machine::replyInEdit() const {
+  if (!lineInput_) return std::nullopt;
+  return reply_;
 }
 
 void Machine::interrupt() {

@@ -4,6 +4,7 @@
 // a host, which gets time only through the HostLink hook, from inside the PC's own calls.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,6 +28,14 @@ struct MachineConfig {
 // Raised out of a PC call when the run must end at once: the window was closed, a signal
 // arrived, or a script of keys ran out. The program catches it to run its end step.
 struct PowerOff {};
+
+// The reply that line input is editing, for a host that offers more than keys: a dropped
+// file's name goes only into a file name, and only if the reply has room for all of it.
+enum class ReplyKind : std::uint8_t { text, fileName };
+struct ReplyInEdit {
+  ReplyKind kind = ReplyKind::text;
+  std::size_t room = 0;  // characters the reply can still take
+};
 
 struct MouseState {
   int x = 0;
@@ -81,7 +90,11 @@ class Machine {
   void waitForPress();           // until a key is pressed after now; reads nothing
   Keystroke waitForKeystroke();  // a key wait that takes the key (shown to the host as one)
   // While line input is on, an interrupt (SIGINT) arrives as Ctrl+C instead of ending the run.
-  void setLineInput(bool on) { lineInput_ = on; }
+  void setLineInput(bool on);
+  // Program side, while line input is on: what the reply is and how much more it takes.
+  void describeReply(const ReplyInEdit& reply) { reply_ = reply; }
+  // Host side: the reply being edited, nothing while line input is off.
+  std::optional<ReplyInEdit> replyInEdit() const;
   void beep();
 
   // --- Ending ----------------------------------------------------------------------------
@@ -111,6 +124,7 @@ class Machine {
   KeyQueue keys_;
   std::uint64_t presses_ = 0;
   bool lineInput_ = false;
+  ReplyInEdit reply_;
   bool powerOff_ = false;
   Ems ems_;
   MouseHandler mouseHandler_;

@@ -33,9 +33,9 @@ void printLine(std::string_view text) {
 }
 
 // Shows the prompt and reads one reply; Ctrl+C ends the run here.
-std::string promptedReply(std::string_view prompt) {
+std::string promptedReply(std::string_view prompt, pc::ReplyKind kind) {
   pc::machine().print(prompt);
-  const EditedReply reply = editReply();
+  const EditedReply reply = editReply(kind);
   if (reply.ending == ReplyEnding::ctrlC) breakRun();
   return reply.text;
 }
@@ -55,7 +55,7 @@ void printIntroduction() {
 
 std::string askFileName() {
   for (;;) {
-    const TextItem item = readTextItem(promptedReply(fileNamePrompt));
+    const TextItem item = readTextItem(promptedReply(fileNamePrompt, pc::ReplyKind::fileName));
     if (item.usable) return item.text;
     redoFromStart({});
   }
@@ -63,7 +63,7 @@ std::string askFileName() {
 
 std::int16_t askQuality() {
   for (;;) {
-    const NumberItem item = readNumberItem(promptedReply(qualityPrompt));
+    const NumberItem item = readNumberItem(promptedReply(qualityPrompt, pc::ReplyKind::text));
     // The walk over the picture is made for qualities 1 to 8 only; at 0 or below it would
     // never advance. Anything else is asked again like any other unusable reply.
     if (item.usable && item.value >= 1 && item.value <= 8) return item.value;

@@ -72,9 +72,13 @@ class LineInputSession {
 
 class ReplyEditor {
  public:
-  ReplyEditor()
-      : grid_(pc::machine().text()), startRow_(grid_.cursorRow()), startColumn_(grid_.cursorColumn()) {
+  explicit ReplyEditor(pc::ReplyKind kind)
+      : kind_(kind),
+        grid_(pc::machine().text()),
+        startRow_(grid_.cursorRow()),
+        startColumn_(grid_.cursorColumn()) {
     showMode();
+    describe();
   }
 
   EditedReply run() {
@@ -144,8 +148,11 @@ class ReplyEditor {
     scrollToShowEnd();
     redraw(changedFrom, std::max(oldSize, text_.size()));
     placeCursor();
+    describe();
     pc::machine().screenChanged();
   }
+
+  void describe() const { pc::machine().describeReply({kind_, maxReplyLength - text_.size()}); }
 
   // Puts the characters in at the cursor, inserted or over what is there, or beeps and
   // changes nothing if the reply would grow too long.
@@ -196,6 +203,7 @@ class ReplyEditor {
 
   void showMode() { grid_.setCursorShape(inserting_ ? pc::CursorShape::block : pc::CursorShape::underline); }
 
+  pc::ReplyKind kind_;
   pc::TextGrid& grid_;
   int startRow_ = 0;
   int startColumn_ = 0;
@@ -206,9 +214,9 @@ class ReplyEditor {
 
 }  // namespace
 
-EditedReply editReply() {
+EditedReply editReply(pc::ReplyKind kind) {
   LineInputSession session;
-  ReplyEditor editor;
+  ReplyEditor editor(kind);
   return editor.run();
 }
 

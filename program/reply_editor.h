@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "pc/machine.h"
+
 namespace program {
 
 inline constexpr std::size_t maxReplyLength = 255;
@@ -34,8 +36,9 @@ struct EditedReply {
 //   Enter          ends the reply; Ctrl+C ends it too and discards the keys typed ahead
 // Any other key is ignored. A key that would make the reply longer than maxReplyLength
 // beeps and changes nothing (a Tab as a whole).
-// Line input is on while the editor runs, so an interrupt arrives as Ctrl+C. pc::PowerOff
-// from the PC passes through; the cursor shape is restored on every way out.
-EditedReply editReply();
+// Line input is on while the editor runs, so an interrupt arrives as Ctrl+C; the PC knows
+// the reply's kind and its room left throughout. pc::PowerOff from the PC passes through;
+// the cursor shape is restored on every way out.
+EditedReply editReply(pc::ReplyKind kind = pc::ReplyKind::text);
 
 }  // namespace program

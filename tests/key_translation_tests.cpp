@@ -69,22 +69,78 @@ TEST_P(PlainPresses, count_as_presses_without_a_keystroke_of_their_own) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, PlainPresses,
-    testing::Values(PlainPressCase{"shift", keysym(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT)},
-                    PlainPressCase{"ctrl", keysym(SDL_SCANCODE_RCTRL, SDLK_RCTRL, KMOD_RCTRL)},
-                    PlainPressCase{"alt", keysym(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT)},
-                    PlainPressCase{"letter_whose_text_follows", keysym(SDL_SCANCODE_A, SDLK_a)},
-                    PlainPressCase{"keypad_digit_with_num_lock",
-                                   keysym(SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NUM)},
-                    PlainPressCase{"function_key", keysym(SDL_SCANCODE_F1, SDLK_F1)}),
+    testing::Values(
+        PlainPressCase{"letter_whose_text_follows", keysym(SDL_SCANCODE_A, SDLK_a)},
+        PlainPressCase{"ctrl_with_a_letter", keysym(SDL_SCANCODE_V, SDLK_v, KMOD_LCTRL | KMOD_LALT)},
+        PlainPressCase{"f5_without_ctrl", keysym(SDL_SCANCODE_F5, SDLK_F5, KMOD_LSHIFT)},
+        PlainPressCase{"f5_with_alt", keysym(SDL_SCANCODE_F5, SDLK_F5, KMOD_LALT)},
+        PlainPressCase{"keypad_digit_with_num_lock", keysym(SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NUM)},
+        PlainPressCase{"function_key", keysym(SDL_SCANCODE_F1, SDLK_F1)}),
     nameOfCase);
 
-TEST(AltEnter, toggles_fullscreen_once_per_press_and_is_no_key_for_the_pc) {
-  const SDL_Keysym altEnter = keysym(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
-  const hosts::KeyDown first = hosts::translateKeyDown(altEnter, false);
-  const hosts::KeyDown repeat = hosts::translateKeyDown(altEnter, true);
-  EXPECT_EQ(first.kind, KeyDownKind::toggleFullscreen);
+struct HeldUntilReleaseCase {
+  const char* name;
+  SDL_Keysym key;
+};
+
+class Modifiers : public testing::TestWithParam<HeldUntilReleaseCase> {};
+
+TEST_P(Modifiers, wait_for_their_release_before_they_count_and_ignore_their_repeats) {
+  const hosts::KeyDown first = hosts::translateKeyDown(GetParam().key, false);
+  EXPECT_EQ(first.kind, KeyDownKind::modifier);
+  EXPECT_FALSE(first.keystroke.has_value());
+  EXPECT_EQ(hosts::translateKeyDown(GetParam().key, true).kind, KeyDownKind::ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Modifiers,
+    testing::Values(
+        HeldUntilReleaseCase{"left_shift", keysym(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT)},
+        HeldUntilReleaseCase{"right_shift", keysym(SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, KMOD_RSHIFT)},
+        HeldUntilReleaseCase{"left_ctrl", keysym(SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL)},
+        HeldUntilReleaseCase{"right_ctrl", keysym(SDL_SCANCODE_RCTRL, SDLK_RCTRL, KMOD_RCTRL)},
+        HeldUntilReleaseCase{"alt", keysym(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT)},
+        HeldUntilReleaseCase{"alt_gr", keysym(SDL_SCANCODE_RALT, SDLK_RALT, KMOD_RALT | KMOD_MODE)}),
+    nameOfCase);
+
+struct HostKeyCase {
+  const char* name;
+  SDL_Keysym key;
+  KeyDownKind expected;
+};
+
+class HostKeys : public testing::TestWithParam<HostKeyCase> {};
+
+TEST_P(HostKeys, are_the_host_s_once_per_press_and_no_key_for_the_pc) {
+  const hosts::KeyDown first = hosts::translateKeyDown(GetParam().key, false);
+  const hosts::KeyDown repeat = hosts::translateKeyDown(GetParam().key, true);
+  EXPECT_EQ(first.kind, GetParam().expected);
   EXPECT_FALSE(first.keystroke.has_value());
   EXPECT_EQ(repeat.kind, KeyDownKind::ignored);
+  EXPECT_FALSE(repeat.keystroke.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, HostKeys,
+    testing::Values(
+        HostKeyCase{"alt_enter", keysym(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT),
+                    KeyDownKind::toggleFullscreen},
+        HostKeyCase{"alt_keypad_enter", keysym(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_RALT),
+                    KeyDownKind::toggleFullscreen},
+        HostKeyCase{"ctrl_f5", keysym(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL), KeyDownKind::screenshot},
+        HostKeyCase{"print_screen", keysym(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN),
+                    KeyDownKind::screenshot},
+        HostKeyCase{"ctrl_v", keysym(SDL_SCANCODE_V, SDLK_v, KMOD_RCTRL), KeyDownKind::paste},
+        // On a layout where the key marked V sits elsewhere, its meaning decides.
+        HostKeyCase{"ctrl_v_by_meaning", keysym(SDL_SCANCODE_PERIOD, SDLK_v, KMOD_LCTRL), KeyDownKind::paste},
+        HostKeyCase{"shift_insert", keysym(SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_LSHIFT),
+                    KeyDownKind::paste}),
+    nameOfCase);
+
+TEST(HostKeys, leave_insert_without_shift_and_ctrl_c_to_the_pc) {
+  EXPECT_EQ(hosts::translateKeyDown(keysym(SDL_SCANCODE_INSERT, SDLK_INSERT), false).keystroke,
+            (pc::Keystroke{0, 0x52}));
+  EXPECT_EQ(hosts::translateKeyDown(keysym(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL), false).keystroke, pc::ctrlC);
 }
 
 TEST(PcScanCode, follows_the_pc_keyboard_for_the_keys_that_type) {

@@ -340,4 +340,23 @@ TEST_F(ReplyEditorTest, never_holds_more_than_255_characters_and_always_shows_ju
   EXPECT_GT(beepingRuns, 10);
 }
 
+TEST_F(ReplyEditorTest, tells_the_pc_the_kind_of_reply_and_its_room_left_while_it_edits) {
+  std::vector<std::optional<pc::ReplyInEdit>> seen;
+  host.onInputWait = [&seen] { seen.push_back(pc::machine().replyInEdit()); };
+  host.type("ab");
+  host.press(backspaceKey);
+  host.press(enterKey);
+  EXPECT_FALSE(pc::machine().replyInEdit());
+  const EditedReply reply = program::editReply(pc::ReplyKind::fileName);
+  EXPECT_EQ(reply.text, "a");
+  EXPECT_FALSE(pc::machine().replyInEdit()) << "no reply is edited once it has ended";
+  std::vector<std::size_t> rooms;
+  for (const auto& edited : seen) {
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->kind, pc::ReplyKind::fileName);
+    rooms.push_back(edited->room);
+  }
+  EXPECT_EQ(rooms, (std::vector<std::size_t>{255, 254, 253, 254}));
+}
+
 }  // namespace

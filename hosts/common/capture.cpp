@@ -1,8 +1,10 @@
 #include "hosts/common/capture.h"
 
 #include <png.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <fstream>
@@ -43,6 +45,16 @@ bool commit(const std::filesystem::path& temporary, const std::filesystem::path&
   std::filesystem::rename(temporary, target, error);
   if (error) std::filesystem::remove(temporary, error);
   return !error;
+}
+
+// A hard link cannot replace anything: the target is either made whole or left alone.
+PngWrite commitNew(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+  const int linked = link(temporary.c_str(), target.c_str());
+  const int linkError = errno;
+  std::error_code ignored;
+  std::filesystem::remove(temporary, ignored);
+  if (linked == 0) return PngWrite::written;
+  return linkError == EEXIST ? PngWrite::targetExists : PngWrite::failed;
 }
 
 // Every screen the PC shows is palette indices: a PNG holds them with their colours.
@@ -89,7 +101,8 @@ png_color colourOf(const pc::Palette& palette, std::uint8_t index) {
   return {c.r, c.g, c.b};
 }
 
-bool writePng(const std::filesystem::path& target, const PngPixels& pixels) {
+PngWrite writePng(const std::filesystem::path& target, const PngPixels& pixels, bool replaceExisting) {
+  if (!replaceExisting && std::filesystem::exists(target)) return PngWrite::targetExists;
   const std::filesystem::path temporary = temporaryFor(target);
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   bool ok = file != nullptr && encodePng(file, pixels);
@@ -97,9 +110,10 @@ bool writePng(const std::filesystem::path& target, const PngPixels& pixels) {
   if (!ok) {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
-    return false;
+    return PngWrite::failed;
   }
-  return commit(temporary, target);
+  if (!replaceExisting) return commitNew(temporary, target);
+  return commit(temporary, target) ? PngWrite::written : PngWrite::failed;
 }
 
 bool writeText(const std::filesystem::path& target, const std::string& text) {
@@ -125,6 +139,30 @@ std::string numbered(int number, const char* extension) {
 
 }  // namespace
 
+PngWrite writeDisplayPng(const pc::Machine& machine, const std::filesystem::path& target,
+                         bool replaceExisting) {
+  switch (machine.mode()) {
+    case pc::VideoMode::startupText: return PngWrite::failed;
+    case pc::VideoMode::mode13h: {
+      PngPixels pixels{pc::Machine::mode13hWidth, pc::Machine::mode13hHeight, 8, machine.screen(), {}};
+      for (int i = 0; i < 256; ++i)
+        pixels.colours.push_back(colourOf(machine.palette(), static_cast<std::uint8_t>(i)));
+      return writePng(target, pixels, replaceExisting);
+    }
+    case pc::VideoMode::console:
+    case pc::VideoMode::text3: break;
+  }
+  // Text screens are two colours: the PNG holds the paper as index 0 and the ink as 1.
+  const TextScreenBits image = renderTextScreenBits(machine.text());
+  const PngPixels pixels{image.width,
+                         image.height,
+                         1,
+                         image.rows.data(),
+                         {colourOf(machine.palette(), TextScreenImage::paper),
+                          colourOf(machine.palette(), TextScreenImage::ink)}};
+  return writePng(target, pixels, replaceExisting);
+}
+
 Capture::Capture(std::filesystem::path dir) : dir_(std::move(dir)) {
   std::error_code ignored;
   std::filesystem::create_directories(dir_, ignored);
@@ -137,24 +175,9 @@ void Capture::snapshot(const pc::Machine& machine) {
   std::error_code error;
   std::filesystem::create_directories(dir_, error);
   const std::filesystem::path png = dir_ / numbered(next_, "png");
-  bool ok = false;
-  if (mode == pc::VideoMode::mode13h) {
-    PngPixels pixels{pc::Machine::mode13hWidth, pc::Machine::mode13hHeight, 8, machine.screen(), {}};
-    for (int i = 0; i < 256; ++i)
-      pixels.colours.push_back(colourOf(machine.palette(), static_cast<std::uint8_t>(i)));
-    ok = writePng(png, pixels);
-  } else {
-    // Text screens are two colours: the PNG holds the paper as index 0 and the ink as 1.
-    const pc::TextGrid& grid = machine.text();
-    const TextScreenBits image = renderTextScreenBits(grid);
-    const PngPixels pixels{image.width,
-                           image.height,
-                           1,
-                           image.rows.data(),
-                           {colourOf(machine.palette(), TextScreenImage::paper),
-                            colourOf(machine.palette(), TextScreenImage::ink)}};
-    ok = writePng(png, pixels) && writeText(dir_ / numbered(next_, "txt"), gridText(grid));
-  }
+  bool ok = writeDisplayPng(machine, png, true) == PngWrite::written;
+  if (ok && mode != pc::VideoMode::mode13h)
+    ok = writeText(dir_ / numbered(next_, "txt"), gridText(machine.text()));
   if (!ok) {
     // A capture is a by-product: losing one must not end the user's run.
     std::fprintf(stderr, "mosaiko: cannot write capture %s\n", png.c_str());

@@ -2,11 +2,21 @@
 // Writes the PC's display to DIR/NNN.png (and DIR/NNN.txt for text screens), numbered from
 // 001, when a key wait begins and just before each change of display mode.
 
+#include <cstdint>
 #include <filesystem>
 
 #include "pc/machine.h"
 
 namespace hosts {
+
+enum class PngWrite : std::uint8_t { written, targetExists, failed };
+
+// The display as a capture shows it (graphics at 320x200, one pixel per pixel; text screens
+// at their pixel size), as a palette PNG at `target`. The file appears whole or not at all;
+// an existing file is replaced only with `replaceExisting`. Fails in the start-up text mode,
+// which is not the PC's to show.
+PngWrite writeDisplayPng(const pc::Machine& machine, const std::filesystem::path& target,
+                         bool replaceExisting);
 
 class Capture {
  public:

@@ -23,4 +23,27 @@ std::string startupTextToUtf8(std::string_view cp437) {
   return out;
 }
 
+void typeStartupText(pc::TextGrid& grid, std::string_view cp437) {
+  constexpr int tabStop = 8;
+  for (const char c : cp437) {
+    switch (c) {
+      case '\a': break;
+      case '\n': grid.newLine(); break;
+      case '\r': grid.moveCursor(grid.cursorRow(), 0); break;
+      case '\b': grid.moveCursor(grid.cursorRow(), grid.cursorColumn() - 1); break;
+      case '\t': {
+        const int next = (grid.cursorColumn() / tabStop + 1) * tabStop;
+        if (next >= grid.columns()) {
+          grid.newLine();
+        } else {
+          grid.moveCursor(grid.cursorRow(), next);
+        }
+        break;
+      }
+      case '\0': grid.put(' '); break;
+      default: grid.put(static_cast<std::uint8_t>(c)); break;
+    }
+  }
+}
+
 }  // namespace hosts

@@ -48,13 +48,42 @@ std::optional<pc::Keystroke> editingKey(const SDL_Keysym& key) {
   return std::nullopt;
 }
 
+bool isModifier(SDL_Scancode scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT: return true;
+    default: return false;
+  }
+}
+
+std::optional<KeyDownKind> hostKey(const SDL_Keysym& key) {
+  const bool alt = (key.mod & KMOD_ALT) != 0;
+  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+  const bool shift = (key.mod & KMOD_SHIFT) != 0;
+  const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+  if (enter && alt) return KeyDownKind::toggleFullscreen;
+  if ((ctrl && key.scancode == SDL_SCANCODE_F5) || key.scancode == SDL_SCANCODE_PRINTSCREEN) {
+    return KeyDownKind::screenshot;
+  }
+  // Ctrl+V by the key's meaning, like Ctrl+C.
+  if (!alt && ((ctrl && key.sym == SDLK_v) || (shift && !ctrl && key.scancode == SDL_SCANCODE_INSERT))) {
+    return KeyDownKind::paste;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 KeyDown translateKeyDown(const SDL_Keysym& key, bool repeat) {
-  const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
-  if (enter && (key.mod & KMOD_ALT) != 0) {
-    return KeyDown{repeat ? KeyDownKind::ignored : KeyDownKind::toggleFullscreen, std::nullopt};
+  if (const std::optional<KeyDownKind> kind = hostKey(key)) {
+    return KeyDown{repeat ? KeyDownKind::ignored : *kind, std::nullopt};
   }
+  if (isModifier(key.scancode))
+    return KeyDown{repeat ? KeyDownKind::ignored : KeyDownKind::modifier, std::nullopt};
   return KeyDown{KeyDownKind::press, editingKey(key)};
 }
 

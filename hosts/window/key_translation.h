@@ -1,6 +1,7 @@
 #pragma once
 // What the PC's keyboard makes of the window's key events: key-down events give the editing
 // keys (and count every press), text input gives the characters, mapped to code page 437.
+// The host's own keys (fullscreen, screenshot, paste) never reach the PC.
 
 #include <SDL.h>
 
@@ -13,9 +14,14 @@
 namespace hosts {
 
 enum class KeyDownKind : std::uint8_t {
-  press,             // a key press for the PC, with or without a keystroke of its own
-  toggleFullscreen,  // Alt+Enter: the window's, not the PC's
-  ignored,           // a repeat of Alt+Enter
+  press,  // a key press for the PC, with or without a keystroke of its own
+  // Shift, Ctrl or Alt: a press for the PC only if it is released with no other key pressed
+  // in between, since it may begin one of the host's keys.
+  modifier,
+  toggleFullscreen,  // Alt+Enter
+  screenshot,        // Ctrl+F5 or Print Screen
+  paste,             // Ctrl+V or Shift+Insert: the clipboard
+  ignored,           // a repeat of a host key or of a modifier
 };
 
 struct KeyDown {

@@ -42,23 +42,21 @@ void paintCursor(const pc::TextGrid& grid, std::uint32_t colour, ScreenPixels& p
   }
 }
 
-void paintText(const pc::Machine& machine, ScreenPixels& pixels) {
-  const pc::TextGrid& grid = machine.text();
+}  // namespace
+
+void paintTextScreen(const pc::TextGrid& grid, const pc::Palette& palette, ScreenPixels& pixels) {
   const TextScreenImage image = renderTextScreen(grid);
   resize(pixels, image.width, image.height);
-  const pc::Palette& palette = machine.palette();
   for (std::size_t i = 0; i < pixels.argb.size(); ++i) pixels.argb[i] = argbOf(palette[image.pixels[i]]);
   // The hardware cursor takes the text colour, which is colour 15 on these screens.
-  paintCursor(grid, argbOf(machine.palette()[15]), pixels);
+  paintCursor(grid, argbOf(palette[TextScreenImage::ink]), pixels);
 }
-
-}  // namespace
 
 void paintScreen(const pc::Machine& machine, ScreenPixels& pixels) {
   switch (machine.mode()) {
     case pc::VideoMode::mode13h: paintGraphics(machine, pixels); break;
     case pc::VideoMode::console:
-    case pc::VideoMode::text3: paintText(machine, pixels); break;
+    case pc::VideoMode::text3: paintTextScreen(machine.text(), machine.palette(), pixels); break;
     case pc::VideoMode::startupText: resize(pixels, 0, 0); break;
   }
 }

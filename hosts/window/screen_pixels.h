@@ -19,6 +19,8 @@ struct ScreenPixels {
 inline constexpr int underlineCursorFirstRow = 13;
 inline constexpr int underlineCursorLastRow = 14;
 
+// Repaints `pixels` with a text screen and its cursor.
+void paintTextScreen(const pc::TextGrid& grid, const pc::Palette& palette, ScreenPixels& pixels);
 // Repaints `pixels` from the machine's current mode, reusing its storage.
 void paintScreen(const pc::Machine& machine, ScreenPixels& pixels);
 

@@ -1,9 +1,26 @@
 #include "hosts/window/sdl_window.h"
 
+#include "icons/window_icon.h"
+
 namespace hosts {
+namespace {
+
+// The icon drawn from the program's own font; SDL copies it, so the surface only borrows it.
+void setIcon(SDL_Window* window) {
+  constexpr int bytesPerPixel = 4;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(icons::windowIconRgba.data()), icons::windowIconSize, icons::windowIconSize,
+      8 * bytesPerPixel, icons::windowIconSize * bytesPerPixel, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+}  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::create(bool fullscreen) {
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Hidden until it has its icon, so that the desktop never shows it without.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window = SDL_CreateWindow("mosaiko", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         logicalWidth, logicalHeight, flags);
@@ -18,6 +35,8 @@ std::unique_ptr<SdlWindow> SdlWindow::create(bool fullscreen) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, logicalWidth / 4, logicalHeight / 4);
+  setIcon(window);
+  SDL_ShowWindow(window);
   return std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer));
 }
 

@@ -1,22 +1,25 @@
 #include "hosts/window/window_host.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
 #include <thread>
 
 #include "hosts/common/startup_text.h"
+#include "hosts/window/display_watch.h"
 #include "pc/machine.h"
 
 namespace hosts {
 namespace {
 
-using Clock = FramePacer::Clock;
-
 // Signals interrupt nothing while SDL waits for events, so it never waits longer than this.
 constexpr int eventWaitMilliseconds = 250;
 // Shorter sleeps than this go to the system timer, which is more exact than an event wait.
 constexpr auto shortSleep = std::chrono::milliseconds(20);
+
+constexpr const char* windowTitle = "mosaiko";
 
 bool isWindowSystem(std::string_view driver) {
   // Without a display SDL quietly settles for a driver that shows nothing. KMS/DRM would take
@@ -62,6 +65,8 @@ WindowHost::WindowHost(const HostOptions& options)
     : options_(options),
       fullscreen_(options.fullscreen),
       pacer_(options.buildTimeSeconds, 60.0),
+      // A run from the desktop has no terminal to keep the closing message.
+      ownStartupScreen_(isatty(STDOUT_FILENO) == 0),
       signals_(std::make_unique<StopSignals>()) {
   if (options_.captureDir) capture_ = std::make_unique<Capture>(*options_.captureDir);
 }
@@ -70,10 +75,13 @@ WindowHost::~WindowHost() {
   closeWindow();
   beeper_.close();
   signals_.reset();
-  SDL_Quit();
+  // With the window gone, SDL's video is left as it is: shutting it down would tear the
+  // window down after all.
+  if (!displayGone_) SDL_Quit();
 }
 
 bool WindowHost::openWindow() {
+  if (displayGone_) return false;
   if (!videoUp_) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     videoUp_ = true;
@@ -84,7 +92,11 @@ bool WindowHost::openWindow() {
     closeWindow();
     return false;
   }
+  watch_ = std::make_unique<DisplayWatch>(window_->window());
+  DisplayWatch::listen();
+  SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   pacer_.setRefreshHz(window_->refreshHz());
+  showPointerUnlessFullscreen();
   SDL_StartTextInput();
   // Show the window's first frame at once rather than whatever the system leaves in it.
   present();
@@ -92,18 +104,43 @@ bool WindowHost::openWindow() {
 }
 
 void WindowHost::closeWindow() {
+  if (displayGone_) {
+    // Tearing the window down would only meet more errors about it. The process ends soon
+    // and takes everything with it.
+    static_cast<void>(presenter_.release());
+    static_cast<void>(window_.release());
+    static_cast<void>(watch_.release());
+    videoUp_ = false;
+    return;
+  }
   presenter_.reset();
   if (window_) fullscreen_ = (SDL_GetWindowFlags(window_->window()) & SDL_WINDOW_FULLSCREEN) != 0;
   window_.reset();
+  if (watch_) watch_->settle();
+  watch_.reset();
   if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   videoUp_ = false;
+}
+
+bool WindowHost::displayLost() {
+  if (displayGone_) return true;
+  if (!watch_ || watch_->loss() == DisplayLoss::none) return false;
+  displayGone_ = true;
+  std::fputs("mosaiko: the window was destroyed from outside\n", stderr);
+  closeWindow();
+  pc::machine().requestPowerOff();
+  return true;
 }
 
 bool WindowHost::supports(pc::VideoMode) const { return true; }
 
 void WindowHost::present() {
-  if (!presenter_) return;
-  paintScreen(pc::machine(), pixels_);
+  if (!presenter_ || displayLost()) return;
+  if (pc::machine().mode() == pc::VideoMode::startupText && startupScreen_) {
+    paintTextScreen(*startupScreen_, pc::machine().palette(), pixels_);
+  } else {
+    paintScreen(pc::machine(), pixels_);
+  }
   presenter_->present(pixels_);
   pacer_.presented(Clock::now());
   dirty_ = false;
@@ -113,12 +150,38 @@ void WindowHost::presentIfDue() {
   if (dirty_ && pacer_.frameDue(Clock::now())) present();
 }
 
-bool WindowHost::takeSignals() { return signals_->deliverTo(pc::machine()); }
+bool WindowHost::takeSignals() {
+  if (!signals_->deliverTo(pc::machine())) return false;
+  // A break discards what was typed ahead, pasted text too.
+  backlog_.clear();
+  return true;
+}
+
+void WindowHost::showTitle(const std::string& title) {
+  constexpr auto shown = std::chrono::seconds(4);
+  if (!window_) return;
+  SDL_SetWindowTitle(window_->window(), title.c_str());
+  titleUntil_ = Clock::now() + shown;
+}
+
+void WindowHost::restoreTitleIfDue() {
+  if (!titleUntil_ || Clock::now() < *titleUntil_) return;
+  titleUntil_.reset();
+  if (window_) SDL_SetWindowTitle(window_->window(), windowTitle);
+}
+
+void WindowHost::showPointerUnlessFullscreen() {
+  if (!window_) return;
+  const bool isFullscreen = (SDL_GetWindowFlags(window_->window()) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_ShowCursor(isFullscreen ? SDL_DISABLE : SDL_ENABLE);
+}
 
 void WindowHost::pump() {
   takeSignals();
-  if (!window_) return;
+  if (!window_ || displayLost()) return;
   drainEvents();
+  feedBacklog();
+  restoreTitleIfDue();
   presentIfDue();
 }
 
@@ -129,8 +192,10 @@ void WindowHost::waitForInput() {
     pc::machine().requestPowerOff();
     return;
   }
+  if (displayLost()) return;
   if (dirty_) present();
   bool input = drainEvents();
+  input = feedBacklog() || input;
   while (!input && !pc::machine().powerOffRequested()) {
     SDL_Event event{};
     if (SDL_WaitEventTimeout(&event, eventWaitMilliseconds) != 0) {
@@ -138,6 +203,8 @@ void WindowHost::waitForInput() {
       input = drainEvents() || input;
     }
     input = takeSignals() || input;
+    if (displayLost()) return;
+    restoreTitleIfDue();
     // Exposed or resized while waiting.
     if (dirty_ && window_) present();
   }
@@ -146,7 +213,7 @@ void WindowHost::waitForInput() {
 void WindowHost::sleepUntil(Clock::time_point until) {
   for (;;) {
     takeSignals();
-    if (pc::machine().powerOffRequested() || !window_) return;
+    if (pc::machine().powerOffRequested() || !window_ || displayLost()) return;
     const auto now = Clock::now();
     if (now >= until) return;
     const auto remaining = until - now;
@@ -161,6 +228,7 @@ void WindowHost::sleepUntil(Clock::time_point until) {
                              static_cast<int>(std::min<long long>(wait.count(), eventWaitMilliseconds)))) {
       handleEvent(event);
     }
+    restoreTitleIfDue();
   }
 }
 
@@ -183,9 +251,16 @@ void WindowHost::modeChanging(pc::VideoMode, pc::VideoMode) {
 void WindowHost::modeChanged(pc::VideoMode now) {
   dirty_ = true;
   if (now == pc::VideoMode::startupText) {
+    if (ownStartupScreen_ && window_ && !displayGone_) {
+      // The terminal's stand-in: blank, the cursor at the top left.
+      startupScreen_.emplace(pc::Machine::consoleColumns, pc::Machine::text3Rows);
+      return;
+    }
     closeWindow();
     return;
   }
+  startupScreen_.reset();
+  startupTextShown_ = false;
   if (!window_ && !openWindow()) {
     // The window system went away between modes; nothing can show the PC any more.
     pc::machine().requestPowerOff();
@@ -197,7 +272,7 @@ void WindowHost::modeChanged(pc::VideoMode now) {
 void WindowHost::keyWaitBegins() {
   takeSignals();
   if (capture_) capture_->snapshot(pc::machine());
-  if (!window_) return;
+  if (!window_ || displayLost()) return;
   drainEvents();
   present();
 }
@@ -210,8 +285,40 @@ void WindowHost::writeStartupText(std::string_view cp437) {
   const std::string utf8 = startupTextToUtf8(cp437);
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   std::fflush(stdout);
+  if (startupScreen_) {
+    typeStartupText(*startupScreen_, cp437);
+    startupTextShown_ = true;
+    dirty_ = true;
+  }
 }
 
 void WindowHost::beep() { beeper_.beep(); }
+
+void WindowHost::programReturned() {
+  if (!startupScreen_ || !startupTextShown_ || !window_ || displayGone_) {
+    closeWindow();
+    return;
+  }
+  // What the end step printed stays in view until the user has seen it: a key, a click or
+  // a close. What was pressed before it showed does not count.
+  pc::Machine& pc = pc::machine();
+  present();
+  drainEvents();
+  backlog_.clear();
+  const std::uint64_t pressesBefore = pc.pressCount();
+  bool clicked = false;
+  while (!clicked && pc.pressCount() == pressesBefore && !pc.powerOffRequested()) {
+    SDL_Event event{};
+    if (SDL_WaitEventTimeout(&event, eventWaitMilliseconds) != 0) {
+      clicked = event.type == SDL_MOUSEBUTTONDOWN;
+      handleEvent(event);
+    }
+    takeSignals();
+    if (displayLost()) break;
+    restoreTitleIfDue();
+    if (dirty_ && window_) present();
+  }
+  closeWindow();
+}
 
 }  // namespace hosts

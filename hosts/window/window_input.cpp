@@ -1,5 +1,13 @@
-// The window host's events: keys and text for the PC's keyboard, the mouse for the kit's
-// handler, and the window's own (close, resize, expose, fullscreen).
+// The window host's events: keys and text for the PC's keyboard, the host's own keys, paste
+// and drop, the mouse for the kit's handler, and the window's own (close, resize, expose).
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "hosts/common/dropped_file.h"
+#include "hosts/common/pasted_text.h"
+#include "hosts/common/screenshot.h"
+#include "hosts/window/display_watch.h"
 #include "hosts/window/key_translation.h"
 #include "hosts/window/window_host.h"
 #include "pc/machine.h"
@@ -16,33 +24,64 @@ bool WindowHost::drainEvents() {
 bool WindowHost::handleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: pc::machine().requestPowerOff(); return true;
-    case SDL_KEYDOWN: handleKeyDown(event.key); return true;
+    case SDL_KEYDOWN: return handleKeyDown(event.key);
+    case SDL_KEYUP: return handleKeyUp(event.key);
     case SDL_TEXTINPUT: handleText(event.text); return true;
     case SDL_WINDOWEVENT: handleWindowEvent(event.window); return event.window.event == SDL_WINDOWEVENT_CLOSE;
     case SDL_MOUSEMOTION: handleMouse(event.motion.x, event.motion.y); return false;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: handleMouse(event.button.x, event.button.y); return false;
+    case SDL_MOUSEBUTTONUP: return handleMouseButton(event.button);
+    case SDL_DROPFILE: return handleDrop(event.drop);
+    case SDL_SYSWMEVENT:
+      if (watch_) watch_->note(event);
+      return false;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET: dirty_ = true; return false;
     default: return false;
   }
 }
 
-void WindowHost::handleKeyDown(const SDL_KeyboardEvent& key) {
+bool WindowHost::handleKeyDown(const SDL_KeyboardEvent& key) {
   const KeyDown down = translateKeyDown(key.keysym, key.repeat != 0);
+  if (down.kind == KeyDownKind::modifier) {
+    loneModifier_ = key.keysym.scancode;
+    return false;
+  }
+  if (down.kind != KeyDownKind::ignored) loneModifier_.reset();
   switch (down.kind) {
     case KeyDownKind::toggleFullscreen:
       if (window_) window_->toggleFullscreen();
+      showPointerUnlessFullscreen();
       dirty_ = true;
-      return;
-    case KeyDownKind::ignored: return;
+      return false;
+    case KeyDownKind::screenshot: takeScreenshot(); return false;
+    case KeyDownKind::paste: return paste(SDL_HasClipboardText() ? SDL_GetClipboardText() : nullptr);
+    case KeyDownKind::modifier:
+    case KeyDownKind::ignored: return false;
     case KeyDownKind::press:
       lastScan_ = down.keystroke ? down.keystroke->scan : pcScanCode(key.keysym.scancode);
-      // Every press counts here, repeats and lone modifiers too; the characters of keys that
-      // type text come with the text event that follows.
-      pc::machine().keyPressed(down.keystroke);
-      return;
+      if (down.keystroke == pc::ctrlC) {
+        // Ctrl+C discards what was typed ahead and arrives at once, as a break does.
+        backlog_.clear();
+        pc::machine().keys().clear();
+      }
+      // Every press counts here, repeats too; the characters of keys that type text come
+      // with the text event that follows.
+      if (down.keystroke) {
+        deliver(*down.keystroke);
+      } else {
+        pc::machine().keyPressed(std::nullopt);
+      }
+      return true;
   }
+  return false;
+}
+
+bool WindowHost::handleKeyUp(const SDL_KeyboardEvent& key) {
+  if (!loneModifier_ || *loneModifier_ != key.keysym.scancode) return false;
+  loneModifier_.reset();
+  pc::machine().keyPressed(std::nullopt);
+  return true;
 }
 
 void WindowHost::handleText(const SDL_TextInputEvent& text) {
@@ -50,25 +89,114 @@ void WindowHost::handleText(const SDL_TextInputEvent& text) {
   // Text with no key-down of its own before it (an input method's) has no scan code.
   lastScan_ = 0;
   bool refused = typed.refused > 0;
+  pc::KeyQueue& queue = pc::machine().keys();
   for (const pc::Keystroke& keystroke : typed.keystrokes) {
-    // A full keyboard queue refuses the key with a beep, as the BIOS does.
-    if (!pc::machine().keys().push(keystroke)) refused = true;
+    if (!backlog_.empty()) {
+      backlog_.push_back(keystroke);
+    } else if (!queue.push(keystroke)) {
+      // A full keyboard queue refuses the key with a beep, as the BIOS does.
+      refused = true;
+    }
   }
   if (refused) beep();
+}
+
+void WindowHost::deliver(const pc::Keystroke& key) {
+  if (backlog_.empty() && pc::machine().keys().size() < pc::KeyQueue::capacity) {
+    pc::machine().keyPressed(key);
+  } else {
+    backlog_.push_back(key);
+  }
+}
+
+bool WindowHost::feedBacklog() {
+  bool fed = false;
+  pc::Machine& pc = pc::machine();
+  while (!backlog_.empty() && pc.keys().size() < pc::KeyQueue::capacity) {
+    pc.keyPressed(backlog_.front());
+    backlog_.pop_front();
+    fed = true;
+  }
+  return fed;
+}
+
+bool WindowHost::paste(const char* utf8) {
+  // SDL hands over a copy that is ours to free, an empty one where there is nothing.
+  const std::string text = utf8 ? utf8 : "";
+  SDL_free(const_cast<char*>(utf8));
+  if (!pc::machine().replyInEdit()) return false;
+  bool refused = false;
+  for (const PastedKey& key : pastedKeys(text)) {
+    if (key.keystroke) {
+      backlog_.push_back(*key.keystroke);
+    } else {
+      refused = true;
+    }
+  }
+  if (refused) beep();
+  return feedBacklog();
+}
+
+bool WindowHost::handleDrop(const SDL_DropEvent& drop) {
+  const std::string path = drop.file ? drop.file : "";
+  SDL_free(drop.file);
+  const std::optional<pc::ReplyInEdit> reply = pc::machine().replyInEdit();
+  if (!reply || reply->kind != pc::ReplyKind::fileName) return false;
+  // Keys not yet read take room in the reply too.
+  const std::size_t pending = backlog_.size() + static_cast<std::size_t>(pc::machine().keys().size());
+  const std::size_t room = reply->room > pending ? reply->room - pending : 0;
+  std::error_code ignored;
+  const std::optional<std::string> typed =
+      droppedFileReply(path, std::filesystem::current_path(ignored), room);
+  if (!typed) {
+    beep();
+    return false;
+  }
+  for (const char code : *typed) backlog_.push_back(pc::Keystroke{static_cast<std::uint8_t>(code), 0});
+  return feedBacklog();
+}
+
+void WindowHost::takeScreenshot() {
+  if (pc::machine().mode() == pc::VideoMode::startupText) return;
+  const std::filesystem::path folder = screenshotFolder(screenshotPlaces(options_.captureDir));
+  if (const auto saved = saveScreenshot(pc::machine(), folder, std::time(nullptr))) {
+    showTitle("mosaiko: saved " + saved->filename().string());
+  } else {
+    std::fprintf(stderr, "mosaiko: cannot save a screenshot in %s\n", folder.c_str());
+    showTitle("mosaiko: could not save the screenshot");
+    beep();
+  }
 }
 
 void WindowHost::handleWindowEvent(const SDL_WindowEvent& window) {
   switch (window.event) {
     case SDL_WINDOWEVENT_CLOSE: pc::machine().requestPowerOff(); break;
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESTORED: dirty_ = true; break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // The window manager may have taken the window to fullscreen or back.
+      showPointerUnlessFullscreen();
+      dirty_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // Alt+Tab and the like: the key that follows the modifier went to another window.
+      loneModifier_.reset();
+      break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
       if (window_) pacer_.setRefreshHz(window_->refreshHz());
       break;
     default: break;
   }
+}
+
+bool WindowHost::handleMouseButton(const SDL_MouseButtonEvent& button) {
+  handleMouse(button.x, button.y);
+  // The middle button pastes the primary selection, as everywhere on X11.
+  if (button.type == SDL_MOUSEBUTTONDOWN && button.button == SDL_BUTTON_MIDDLE) {
+    return paste(SDL_HasPrimarySelectionText() ? SDL_GetPrimarySelectionText() : nullptr);
+  }
+  return false;
 }
 
 void WindowHost::handleMouse(int x, int y) {

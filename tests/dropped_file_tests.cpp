@@ -1,0 +1,58 @@
+#include "hosts/common/dropped_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/case_names.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct DroppedNameCase {
+  const char* name;
+  const char* path;
+  std::optional<std::string> expected;  // code page 437
+};
+
+class DroppedNames : public testing::TestWithParam<DroppedNameCase> {};
+
+TEST_P(DroppedNames, type_the_name_relative_to_the_current_folder_or_whole) {
+  EXPECT_EQ(hosts::droppedFileReply(GetParam().path, "/home/ada/pictures", 255), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, DroppedNames,
+    testing::Values(
+        DroppedNameCase{"inside", "/home/ada/pictures/logo.bmp", "logo.bmp"},
+        DroppedNameCase{"deeper_inside", "/home/ada/pictures/old/./cat.bmp", "old/cat.bmp"},
+        DroppedNameCase{"beside_it", "/home/ada/pictures-old/cat.bmp", "/home/ada/pictures-old/cat.bmp"},
+        DroppedNameCase{"above_it", "/home/ada/cat.bmp", "/home/ada/cat.bmp"},
+        DroppedNameCase{"in_code_page_437", "/home/ada/pictures/caf\xC3\xA9.bmp", "caf\x82.bmp"},
+        DroppedNameCase{"with_a_comma_quoted", "/home/ada/pictures/a,b.bmp", "\"a,b.bmp\""},
+        DroppedNameCase{"with_a_leading_blank_quoted", "/home/ada/pictures/ x.bmp", "\" x.bmp\""},
+        DroppedNameCase{"with_a_trailing_blank_quoted", "/home/ada/pictures/x.bmp ", "\"x.bmp \""},
+        DroppedNameCase{"with_a_quote_inside_as_it_is", "/home/ada/pictures/a\"b.bmp", "a\"b.bmp"},
+        DroppedNameCase{"needing_quotes_it_cannot_have", "/home/ada/pictures/\"a,b\".bmp", std::nullopt},
+        DroppedNameCase{"outside_code_page_437", "/home/ada/pictures/\xE2\x82\xAC.bmp", std::nullopt},
+        DroppedNameCase{"with_a_line_break", "/home/ada/pictures/a\nb.bmp", std::nullopt},
+        DroppedNameCase{"malformed", "/home/ada/pictures/\xFF.bmp", std::nullopt}),
+    support::nameOfCase);
+
+TEST(DroppedName, must_fit_in_the_room_the_reply_has_left) {
+  EXPECT_EQ(hosts::droppedFileReply("/p/logo.bmp", "/p", 8), std::optional<std::string>("logo.bmp"));
+  EXPECT_EQ(hosts::droppedFileReply("/p/logo.bmp", "/p", 7), std::nullopt);
+  EXPECT_EQ(hosts::droppedFileReply("/p/a,b", "/p", 6), std::optional<std::string>("\"a,b\""));
+  EXPECT_EQ(hosts::droppedFileReply("/p/a,b", "/p", 4), std::nullopt);
+  EXPECT_EQ(hosts::droppedFileReply("/p/" + std::string(255, 'x'), "/p", 255), std::string(255, 'x'));
+}
+
+TEST(DroppedName, is_relative_also_where_the_current_folder_is_reached_through_a_link) {
+  support::TempDir temp;
+  std::filesystem::create_directories(temp / "real" / "sub");
+  std::filesystem::create_directory_symlink(temp / "real", temp / "link");
+  EXPECT_EQ(hosts::droppedFileReply((temp / "real" / "sub" / "x.bmp").string(), temp / "link", 255),
+            std::optional<std::string>("sub/x.bmp"));
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include "support/window_run.h"
+
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include "support/capture_files.h"
+#include "support/x11_requests.h"
+
+namespace support {
+
+using namespace std::chrono_literals;
+
+std::string describe(const std::optional<ChildEnd>& end) {
+  if (!end) return "still running";
+  if (end->killedBySignal != 0) return "killed by signal " + std::to_string(end->killedBySignal);
+  return "exit status " + std::to_string(end->exitStatus);
+}
+
+void WindowRun::SetUp() {
+  if (!findOnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  if (!findOnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  if (desktop_ == Desktop::openbox && !findOnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+  xvfb_ = std::make_unique<XvfbSession>();
+  ASSERT_TRUE(xvfb_->ready()) << xvfb_->problem();
+  std::filesystem::create_directory(capture());
+  std::filesystem::create_directory(work_ / "home");
+  std::filesystem::copy_file(std::filesystem::path(MOSAIKO_SAMPLES_DIR) / "logo.bmp", work_ / "logo.bmp");
+  if (desktop_ == Desktop::openbox) {
+    ChildRequest request;
+    request.program = "openbox";
+    // Its settings and cache in the test's own home, not the user's.
+    request.environment = displayEnvironment();
+    request.workingDirectory = work_.path();
+    // Now and then openbox gives up at its start on a loaded machine; another one is started.
+    bool ready = false;
+    for (int attempt = 0; attempt < 3 && !ready; ++attempt) {
+      windowManager_ = std::make_unique<ChildProcess>(request);
+      ASSERT_TRUE(windowManager_->started());
+      ready = awaitWindowManager(xvfb_->display(), 20s);
+    }
+    ASSERT_TRUE(ready) << "openbox did not take charge of the screen";
+  }
+}
+
+void WindowRun::TearDown() {
+  mosaiko_.reset();  // kills and reaps a run that is still going
+  windowManager_.reset();
+  xvfb_.reset();
+}
+
+EnvironmentChanges WindowRun::displayEnvironment() const {
+  const std::string home = (work_ / "home").string();
+  return {{"DISPLAY", xvfb_ ? xvfb_->display() : std::string()},
+          {"WAYLAND_DISPLAY", std::nullopt},
+          {"HOME", home},
+          {"XDG_CONFIG_HOME", home + "/.config"},
+          {"XDG_CACHE_HOME", home + "/.cache"},
+          {"XDG_PICTURES_DIR", std::nullopt}};
+}
+
+void WindowRun::startMosaiko(const Start& start) {
+  ChildRequest request;
+  request.program = MOSAIKO_BINARY;
+  if (start.withCapture) request.arguments = {"--capture", capture().string()};
+  request.arguments.insert(request.arguments.end(), start.options.begin(), start.options.end());
+  request.environment = displayEnvironment();
+  // In a sanitizer build, no leak check for the window runs: Mesa's software driver is
+  // unloaded before the check at exit, which leaves what its globals held unreachable and
+  // its allocation stacks without a library name for a suppression to match. The headless
+  // runs keep the leak check for the program's own code.
+  const char* asanOptions = std::getenv("ASAN_OPTIONS");
+  request.environment.emplace_back("ASAN_OPTIONS",
+                                   std::string(asanOptions ? asanOptions : "") + ":detect_leaks=0");
+  request.environment.insert(request.environment.end(), start.environment.begin(), start.environment.end());
+  request.workingDirectory = work_.path();
+  request.standardOutput = work_ / "stdout.txt";
+  request.standardError = work_ / "stderr.txt";
+  mosaiko_ = std::make_unique<ChildProcess>(request);
+  ASSERT_TRUE(mosaiko_->started());
+}
+
+std::vector<unsigned long> WindowRun::windowsOfMosaiko() const {
+  const auto found = runTool("xdotool", {"search", "--onlyvisible", "--pid", std::to_string(mosaiko_->pid())},
+                             displayEnvironment());
+  std::vector<unsigned long> windows;
+  std::istringstream in(found.standardOutput);
+  for (unsigned long id = 0; in >> id;) windows.push_back(id);
+  return windows;
+}
+
+unsigned long WindowRun::awaitFocusedWindow() {
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  unsigned long window = 0;
+  while (std::chrono::steady_clock::now() < deadline && mosaiko_->running()) {
+    if (window == 0) {
+      const auto windows = windowsOfMosaiko();
+      if (windows.size() == 1) window = windows.front();
+    }
+    if (window != 0) {
+      const auto focus = runTool("xdotool", {"getwindowfocus"}, displayEnvironment());
+      if (std::strtoul(focus.standardOutput.c_str(), nullptr, 10) == window) return window;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return 0;
+}
+
+std::string WindowRun::windowName(unsigned long window) const {
+  std::string name =
+      runTool("xdotool", {"getwindowname", std::to_string(window)}, displayEnvironment()).standardOutput;
+  if (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}
+
+void WindowRun::xdotool(const std::vector<std::string>& arguments) {
+  const auto done = runTool("xdotool", arguments, displayEnvironment(), 60s);
+  ASSERT_TRUE(done.end && done.end->exitStatus == 0)
+      << "xdotool " << arguments.front() << ": " << describe(done.end);
+}
+
+bool WindowRun::awaitFile(const std::filesystem::path& file, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (std::filesystem::exists(file)) return true;
+    if (!mosaiko_->running()) return std::filesystem::exists(file);
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+void WindowRun::answerTheDialogue() {
+  type("logo");
+  press("Return");
+  type("abc");
+  press("Return");
+  type("3");
+  press("Return");
+}
+
+void WindowRun::expectQuietEnd(const std::optional<ChildEnd>& end) {
+  ASSERT_TRUE(end) << "mosaiko is still running";
+  EXPECT_EQ(end->exitStatus, 0) << describe(end);
+  EXPECT_EQ(readFile(work_ / "stdout.txt").value_or("?"), "");
+  EXPECT_EQ(readFile(work_ / "stderr.txt").value_or("?"), "");
+}
+
+}  // namespace support

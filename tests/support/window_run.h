@@ -1,0 +1,75 @@
+#pragma once
+// The fixture of the window tests: an X server of the test's own (and, for the desktop
+// tests, openbox on it), a work folder holding logo.bmp, and the real binary run there in
+// its window with --capture. Keys come from xdotool as a user's would; every wait polls
+// with a generous deadline, so that a loaded machine slows the tests down but fails none.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+#include "support/xvfb_session.h"
+
+namespace support {
+
+std::string describe(const std::optional<ChildEnd>& end);
+
+enum class Desktop { bare, openbox };
+
+class WindowRun : public ::testing::Test {
+ protected:
+  explicit WindowRun(Desktop desktop = Desktop::bare) : desktop_(desktop) {}
+  void SetUp() override;
+  void TearDown() override;
+
+  std::filesystem::path capture() const { return work_ / "capture"; }
+  std::filesystem::path captured(const std::string& name) const { return capture() / name; }
+  EnvironmentChanges displayEnvironment() const;
+
+  struct Start {
+    std::vector<std::string> options;  // after --capture DIR
+    bool withCapture = true;
+    EnvironmentChanges environment;
+  };
+  // Starts the window run in the work folder.
+  void startMosaiko(const Start& start);
+  void startMosaiko(const std::vector<std::string>& options = {}) { startMosaiko(Start{options, true, {}}); }
+
+  std::vector<unsigned long> windowsOfMosaiko() const;
+  // Waits until the run's window is mapped and has the keyboard focus; 0 if that does not
+  // happen in time.
+  unsigned long awaitFocusedWindow();
+  std::string windowName(unsigned long window) const;
+
+  // Keys go to the focused window, as a user's would.
+  void type(const std::string& text) { xdotool({"type", "--delay", "20", text}); }
+  void press(const std::string& key) { xdotool({"key", key}); }
+  void xdotool(const std::vector<std::string>& arguments);
+
+  // True once the file exists; false if the run ends or `limit` passes first.
+  bool awaitFile(const std::filesystem::path& file,
+                 std::chrono::milliseconds limit = std::chrono::seconds(60));
+  bool awaitCapture(const std::string& name, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    return awaitFile(captured(name), limit);
+  }
+
+  // The key script of the dialogue: a quality reply that is asked again, then 3.
+  void answerTheDialogue();
+  // The run ended with status 0 and printed nothing.
+  void expectQuietEnd(const std::optional<ChildEnd>& end);
+
+  Desktop desktop_;
+  TempDir work_;
+  std::unique_ptr<XvfbSession> xvfb_;
+  std::unique_ptr<ChildProcess> windowManager_;
+  std::unique_ptr<ChildProcess> mosaiko_;
+};
+
+}  // namespace support

@@ -1,0 +1,159 @@
+#include "support/x11_requests.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <memory>
+#include <thread>
+
+namespace support {
+namespace {
+
+// Xlib's own handler ends the process on any protocol error; the test wants to hear of it.
+int protocolErrors = 0;
+int noteProtocolError(Display*, XErrorEvent*) {
+  ++protocolErrors;
+  return 0;
+}
+
+class Connection {
+ public:
+  explicit Connection(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+    protocolErrors = 0;
+    previous_ = XSetErrorHandler(noteProtocolError);
+  }
+  ~Connection() {
+    if (display_) XCloseDisplay(display_);
+    XSetErrorHandler(previous_);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  Display* get() const { return display_; }
+  // Waits for the server's answer to everything sent; false if it reported an error.
+  bool sync() {
+    XSync(display_, False);
+    return protocolErrors == 0;
+  }
+
+ private:
+  Display* display_;
+  XErrorHandler previous_ = nullptr;
+};
+
+unsigned channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1) == 0) ++shift;
+  const unsigned long value = (pixel & mask) >> shift;
+  const unsigned long maximum = mask >> shift;
+  return static_cast<unsigned>(value * 255 / maximum);
+}
+
+}  // namespace
+
+std::string destroyWindow(const std::string& display, unsigned long window) {
+  Connection x(display);
+  if (!x.get()) return "cannot open the X display " + display;
+  XDestroyWindow(x.get(), window);
+  return x.sync() ? "" : "the X server refused XDestroyWindow";
+}
+
+std::string killClientOf(const std::string& display, unsigned long window) {
+  Connection x(display);
+  if (!x.get()) return "cannot open the X display " + display;
+  XKillClient(x.get(), window);
+  return x.sync() ? "" : "the X server refused XKillClient";
+}
+
+std::optional<RgbImage> windowImage(const std::string& display, unsigned long window) {
+  Connection x(display);
+  if (!x.get()) return std::nullopt;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(x.get(), window, &attributes) || !x.sync()) return std::nullopt;
+  XImage* image = XGetImage(x.get(), window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (!image || !x.sync()) return std::nullopt;
+  RgbImage rgb;
+  rgb.width = attributes.width;
+  rgb.height = attributes.height;
+  rgb.rgb.reserve(static_cast<std::size_t>(rgb.width) * static_cast<std::size_t>(rgb.height) * 3);
+  for (int y = 0; y < rgb.height; ++y) {
+    for (int x0 = 0; x0 < rgb.width; ++x0) {
+      const unsigned long pixel = XGetPixel(image, x0, y);
+      rgb.rgb.push_back(static_cast<std::uint8_t>(channel(pixel, image->red_mask)));
+      rgb.rgb.push_back(static_cast<std::uint8_t>(channel(pixel, image->green_mask)));
+      rgb.rgb.push_back(static_cast<std::uint8_t>(channel(pixel, image->blue_mask)));
+    }
+  }
+  XDestroyImage(image);
+  return rgb;
+}
+
+std::optional<bool> cursorInvisible(const std::string& display) {
+  Connection x(display);
+  if (!x.get()) return std::nullopt;
+  int eventBase = 0;
+  int errorBase = 0;
+  if (!XFixesQueryExtension(x.get(), &eventBase, &errorBase)) return std::nullopt;
+  XFixesCursorImage* cursor = XFixesGetCursorImage(x.get());
+  if (!cursor) return std::nullopt;
+  bool invisible = true;
+  const std::size_t pixels = static_cast<std::size_t>(cursor->width) * cursor->height;
+  for (std::size_t i = 0; i < pixels; ++i) {
+    // ARGB: a pixel with any alpha shows.
+    if ((cursor->pixels[i] >> 24) != 0) invisible = false;
+  }
+  XFree(cursor);
+  return invisible;
+}
+
+std::optional<WindowIcon> windowIcon(const std::string& display, unsigned long window) {
+  Connection x(display);
+  if (!x.get()) return std::nullopt;
+  const Atom property = XInternAtom(x.get(), "_NET_WM_ICON", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const int got = XGetWindowProperty(x.get(), window, property, 0, 1L << 20, False, XA_CARDINAL, &type,
+                                     &format, &count, &after, &data);
+  std::optional<WindowIcon> icon;
+  // Format 32 comes as longs, whatever their size: width, height, then the pixels.
+  const auto* values = reinterpret_cast<const unsigned long*>(data);
+  if (got == Success && type == XA_CARDINAL && format == 32 && count >= 2 &&
+      count - 2 >= static_cast<unsigned long>(values[0] * values[1])) {
+    icon = WindowIcon{static_cast<int>(values[0]), static_cast<int>(values[1]), {}};
+    for (unsigned long i = 0; i < values[0] * values[1]; ++i) {
+      icon->argb.push_back(static_cast<std::uint32_t>(values[2 + i]));
+    }
+  }
+  if (data) XFree(data);
+  return icon;
+}
+
+bool awaitWindowManager(const std::string& display, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    Connection x(display);
+    if (x.get()) {
+      const Atom check = XInternAtom(x.get(), "_NET_SUPPORTING_WM_CHECK", False);
+      Atom type = None;
+      int format = 0;
+      unsigned long count = 0;
+      unsigned long after = 0;
+      unsigned char* data = nullptr;
+      const int got = XGetWindowProperty(x.get(), DefaultRootWindow(x.get()), check, 0, 1, False, XA_WINDOW,
+                                         &type, &format, &count, &after, &data);
+      const bool announced = got == Success && type == XA_WINDOW && count == 1;
+      if (data) XFree(data);
+      if (announced) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+}  // namespace support

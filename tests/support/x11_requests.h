@@ -1,0 +1,38 @@
+#pragma once
+// What other X clients do to a window, for the window tests: destroy it (XDestroyWindow),
+// kill its connection (XKillClient, as xkill does), read its pixels, ask whether the pointer
+// over it is hidden, and wait for a window manager to take charge of the screen.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/capture_files.h"
+
+namespace support {
+
+// Each returns an empty string on success, otherwise what went wrong.
+std::string destroyWindow(const std::string& display, unsigned long window);
+std::string killClientOf(const std::string& display, unsigned long window);
+
+// The window's pixels as the X server holds them; nothing if it cannot be read.
+std::optional<RgbImage> windowImage(const std::string& display, unsigned long window);
+
+// Whether the cursor the server shows now has no visible pixel; nothing if unknown.
+std::optional<bool> cursorInvisible(const std::string& display);
+
+struct WindowIcon {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;  // row by row
+};
+
+// The first icon of the window's _NET_WM_ICON; nothing if it has none.
+std::optional<WindowIcon> windowIcon(const std::string& display, unsigned long window);
+
+// True once a window manager that follows EWMH has announced itself on the screen.
+bool awaitWindowManager(const std::string& display, std::chrono::milliseconds limit);
+
+}  // namespace support

@@ -1,0 +1,434 @@
+// The window as a desktop user meets it, under openbox on an X server of each test's own:
+// the host's own keys, paste from the clipboard and the primary selection (xclip), a file
+// dropped through XDND, the closing message kept in view, and the display going away.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "icons/window_icon.h"
+#include "support/capture_files.h"
+#include "support/case_names.h"
+#include "support/child_process.h"
+#include "support/dialogue_screen.h"
+#include "support/window_run.h"
+#include "support/x11_close.h"
+#include "support/x11_requests.h"
+#include "support/xdnd_source.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+using support::describe;
+using support::namePrompt;
+using support::qualityPrompt;
+using support::screenRows;
+using support::withIntroduction;
+
+class DesktopRun : public support::WindowRun {
+ protected:
+  DesktopRun() : WindowRun(support::Desktop::openbox) {}
+
+  // Starts the run and waits for its focused window, which it keeps in window_.
+  void startAndFocus(const std::vector<std::string>& options = {}) {
+    startMosaiko(options);
+    window_ = awaitFocusedWindow();
+    ASSERT_NE(window_, 0u) << "no focused window appeared; " << describe(mosaiko_->end());
+  }
+
+  // Answers both questions and waits for the two-tone picture's key wait.
+  void reachTheTwoTonePicture() {
+    answerTheDialogue();
+    ASSERT_TRUE(awaitCapture("002.png")) << "no two-tone picture; " << describe(mosaiko_->end());
+  }
+
+  // The run stays in its key wait: no capture of a later wait appears, and it still runs.
+  void expectStillWaiting(const std::string& nextCapture) {
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(mosaiko_->running()) << describe(mosaiko_->end());
+    EXPECT_FALSE(std::filesystem::exists(captured(nextCapture))) << "the key wait ended";
+  }
+
+  std::string geometry() {
+    return support::runTool("xdotool", {"getwindowgeometry", std::to_string(window_)}, displayEnvironment())
+        .standardOutput;
+  }
+
+  bool awaitGeometry(const std::string& size) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (geometry().find("Geometry: " + size) != std::string::npos) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+
+  bool awaitWindowName(const std::regex& pattern, std::string& name) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      name = windowName(window_);
+      if (std::regex_match(name, pattern)) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+
+  // The screenshots in `folder`, sorted.
+  std::vector<std::string> screenshots(const std::filesystem::path& folder) const {
+    std::vector<std::string> names;
+    for (const std::string& name : support::captureFiles(folder)) {
+      // Not the part written so far of one that is being saved.
+      if (name.starts_with("mosaiko-") && name.ends_with(".png")) names.push_back(name);
+    }
+    return names;
+  }
+
+  bool awaitScreenshots(const std::filesystem::path& folder, std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (screenshots(folder).size() >= count) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+
+  // Holds `text` as the clipboard's or the primary selection's owner until the test ends.
+  void offerSelection(const std::string& selection, const std::string& text) {
+    if (!support::findOnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
+    const std::filesystem::path file = work_ / ("offered-" + selection);
+    std::ofstream(file, std::ios::binary) << text;
+    support::ChildRequest request;
+    request.program = "xclip";
+    request.arguments = {"-quiet", "-selection", selection, "-i", file.string()};
+    request.environment = displayEnvironment();
+    selectionOwners_.push_back(std::make_unique<support::ChildProcess>(request));
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto held = support::runTool("xclip", {"-o", "-selection", selection}, displayEnvironment());
+      if (held.standardOutput == text) return;
+      std::this_thread::sleep_for(20ms);
+    }
+    FAIL() << "xclip did not take the " << selection << " selection";
+  }
+
+  // Which of the 80 cells of the text row whose pixels start at `top` show ink, as the
+  // window shows them now; empty if the window cannot be read.
+  std::vector<bool> inkedCells(int top) {
+    const auto image = support::windowImage(xvfb_->display(), window_);
+    if (!image || image->width < 640 || image->height < top + 16) return {};
+    const int left = (image->width - 640) / 2;
+    std::vector<bool> inked(80, false);
+    for (int cell = 0; cell < 80; ++cell) {
+      for (int y = top; y < top + 16; ++y) {
+        for (int x = cell * 8; x < cell * 8 + 8; ++x) {
+          if (image->at(left + x, y).r > 128) inked[static_cast<std::size_t>(cell)] = true;
+        }
+      }
+    }
+    return inked;
+  }
+
+  static std::vector<bool> inkOf(const std::string& text) {
+    std::vector<bool> inked(80, false);
+    for (std::size_t i = 0; i < text.size() && i < inked.size(); ++i) inked[i] = text[i] != ' ';
+    return inked;
+  }
+
+  // Waits until the window shows `text` in the row whose pixels start at `top`, and
+  // nothing in the row's cells behind it but the cursor at `cursorColumn` (-1: none).
+  bool awaitRow(int top, const std::string& text, int cursorColumn = -1) {
+    std::vector<bool> expected = inkOf(text);
+    if (cursorColumn >= 0) expected[static_cast<std::size_t>(cursorColumn)] = true;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline && mosaiko_->running()) {
+      if (inkedCells(top) == expected) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  // The console's rows are 16 pixels high; the questions stand below the introduction.
+  static constexpr int nameRowTop = 9 * 16;
+  static constexpr int qualityRowTop = 10 * 16;
+
+  unsigned long window_ = 0;
+  std::vector<std::unique_ptr<support::ChildProcess>> selectionOwners_;
+};
+
+TEST_F(DesktopRun, toggles_fullscreen_with_alt_enter_hiding_the_pointer_there_and_ending_no_key_wait) {
+  startAndFocus();
+  reachTheTwoTonePicture();
+  xdotool({"mousemove", "--window", std::to_string(window_), "100", "100"});
+  EXPECT_EQ(support::cursorInvisible(xvfb_->display()), std::optional<bool>(false));
+
+  press("alt+Return");
+  ASSERT_TRUE(awaitGeometry("1024x768")) << geometry();
+  xdotool({"mousemove", "512", "384"});
+  EXPECT_EQ(support::cursorInvisible(xvfb_->display()), std::optional<bool>(true));
+  expectStillWaiting("003.png");
+
+  press("alt+Return");
+  ASSERT_TRUE(awaitGeometry("640x480")) << geometry();
+  xdotool({"mousemove", "--window", std::to_string(window_), "100", "100"});
+  EXPECT_EQ(support::cursorInvisible(xvfb_->display()), std::optional<bool>(false));
+  expectStillWaiting("003.png");
+
+  // The two-tone picture is still what the window shows: the next key starts the walk.
+  press("space");
+  ASSERT_TRUE(awaitCapture("003.png")) << describe(mosaiko_->end());
+  press("space");
+  expectQuietEnd(mosaiko_->waitFor(30s));
+}
+
+TEST_F(DesktopRun, shows_the_icon_drawn_from_the_font) {
+  startAndFocus();
+  const auto icon = support::windowIcon(xvfb_->display(), window_);
+  ASSERT_TRUE(icon) << "the window has no _NET_WM_ICON";
+  ASSERT_EQ(icon->width, icons::windowIconSize);
+  ASSERT_EQ(icon->height, icons::windowIconSize);
+  std::vector<std::uint32_t> expected;
+  for (std::size_t i = 0; i < icons::windowIconRgba.size(); i += 4) {
+    const auto& rgba = icons::windowIconRgba;
+    expected.push_back(std::uint32_t{rgba[i + 3]} << 24 | std::uint32_t{rgba[i]} << 16 |
+                       std::uint32_t{rgba[i + 1]} << 8 | std::uint32_t{rgba[i + 2]});
+  }
+  EXPECT_TRUE(icon->argb == expected) << "the window's icon is not the generated one";
+  ASSERT_EQ(support::sendDeleteWindow(xvfb_->display(), window_), "");
+  expectQuietEnd(mosaiko_->waitFor(30s));
+}
+
+TEST_F(DesktopRun, counts_a_lone_alt_as_a_key_press_once_it_is_released) {
+  startAndFocus();
+  reachTheTwoTonePicture();
+  xdotool({"keydown", "Alt_L"});
+  expectStillWaiting("003.png");
+  xdotool({"keyup", "Alt_L"});
+  ASSERT_TRUE(awaitCapture("003.png")) << "the lone Alt did not end the wait; " << describe(mosaiko_->end());
+  press("Alt_L");
+  expectQuietEnd(mosaiko_->waitFor(30s));
+}
+
+TEST_F(DesktopRun, saves_the_screen_with_ctrl_f5_as_the_capture_has_it_at_both_key_waits) {
+  startAndFocus();
+  reachTheTwoTonePicture();
+
+  press("ctrl+F5");
+  ASSERT_TRUE(awaitScreenshots(capture(), 1)) << describe(mosaiko_->end());
+  const std::string first = screenshots(capture()).front();
+  EXPECT_TRUE(std::regex_match(first, std::regex(R"(mosaiko-\d{8}-\d{6}\.png)"))) << first;
+  std::string title;
+  EXPECT_TRUE(awaitWindowName(std::regex("mosaiko: saved " + first), title)) << title;
+  const auto shot = support::readPng(capture() / first);
+  const auto twoTone = support::readPng(captured("002.png"));
+  ASSERT_TRUE(shot && twoTone);
+  EXPECT_EQ(shot->width, 320);
+  EXPECT_EQ(shot->height, 200);
+  EXPECT_TRUE(shot->rgb == twoTone->rgb) << "the screenshot differs from the capture";
+  expectStillWaiting("003.png");
+  // The title names the file only for a while.
+  EXPECT_TRUE(awaitWindowName(std::regex("mosaiko"), title)) << title;
+
+  press("space");
+  ASSERT_TRUE(awaitCapture("003.png")) << describe(mosaiko_->end());
+  // openbox keeps Print Screen for itself.
+  press("ctrl+F5");
+  ASSERT_TRUE(awaitScreenshots(capture(), 2)) << describe(mosaiko_->end());
+  const std::vector<std::string> both = screenshots(capture());
+  ASSERT_EQ(both.size(), 2u);
+  const std::string second = both[0] == first ? both[1] : both[0];
+  const auto mosaicShot = support::readPng(capture() / second);
+  const auto mosaic = support::readPng(captured("003.png"));
+  ASSERT_TRUE(mosaicShot && mosaic);
+  EXPECT_TRUE(mosaicShot->rgb == mosaic->rgb) << "the screenshot of the mosaic differs from the capture";
+  expectStillWaiting("004.png");
+  press("space");
+  expectQuietEnd(mosaiko_->waitFor(30s));
+}
+
+TEST_F(DesktopRun, saves_screenshots_in_the_pictures_folder_without_capture_under_free_names) {
+  const std::filesystem::path pictures = work_ / "home" / "Bilder";
+  std::filesystem::create_directories(pictures);
+  std::filesystem::create_directories(work_ / "home" / ".config");
+  std::ofstream(work_ / "home" / ".config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+  startMosaiko(Start{{}, false, {}});
+  window_ = awaitFocusedWindow();
+  ASSERT_NE(window_, 0u) << describe(mosaiko_->end());
+  // Within one second, the second and third get names of their own.
+  xdotool({"key", "ctrl+F5", "ctrl+F5", "ctrl+F5"});
+  ASSERT_TRUE(awaitScreenshots(pictures, 3)) << describe(mosaiko_->end());
+  const std::vector<std::string> names = screenshots(pictures);
+  ASSERT_EQ(names.size(), 3u);
+  for (const std::string& name : names) {
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(mosaiko-\d{8}-\d{6}(-\d+)?\.png)"))) << name;
+    const auto shot = support::readPng(pictures / name);
+    ASSERT_TRUE(shot) << name;
+    EXPECT_EQ(shot->width, 640);
+    EXPECT_EQ(shot->height, 480);
+  }
+  EXPECT_FALSE(std::filesystem::exists(work_ / "logo.png"));
+  ASSERT_EQ(support::sendDeleteWindow(xvfb_->display(), window_), "");
+  ASSERT_TRUE(mosaiko_->waitFor(30s));
+}
+
+TEST_F(DesktopRun, pastes_the_clipboard_up_to_its_first_line_break_past_the_keyboard_queue) {
+  const std::string longName = "a-picture-with-a-long-name.bmp";
+  std::filesystem::copy_file(work_ / "logo.bmp", work_ / longName);
+  offerSelection("clipboard", longName + "\nsecond line\n");
+  startAndFocus();
+  // A paste goes into the reply being edited, so it waits for the question.
+  ASSERT_TRUE(awaitRow(nameRowTop, namePrompt, static_cast<int>(namePrompt.size())))
+      << "no question; " << describe(mosaiko_->end());
+  press("ctrl+v");
+  press("Return");
+  ASSERT_TRUE(awaitRow(qualityRowTop, qualityPrompt, static_cast<int>(qualityPrompt.size())))
+      << describe(mosaiko_->end());
+  // A character that code page 437 lacks is refused; the rest is typed.
+  offerSelection("clipboard", "3\xE2\x82\xAC");
+  press("shift+Insert");
+  press("Return");
+  ASSERT_TRUE(awaitCapture("002.png")) << describe(mosaiko_->end());
+  EXPECT_EQ(screenRows(captured("001.txt")), withIntroduction({namePrompt + longName, qualityPrompt + "3"}));
+}
+
+TEST_F(DesktopRun, pastes_the_primary_selection_with_a_middle_click) {
+  offerSelection("primary", "logo");
+  startAndFocus();
+  ASSERT_TRUE(awaitRow(nameRowTop, namePrompt, static_cast<int>(namePrompt.size())))
+      << "no question; " << describe(mosaiko_->end());
+  xdotool({"mousemove", "--window", std::to_string(window_), "320", "240"});
+  xdotool({"click", "2"});
+  press("Return");
+  type("3");
+  press("Return");
+  ASSERT_TRUE(awaitCapture("002.png")) << describe(mosaiko_->end());
+  EXPECT_EQ(screenRows(captured("001.txt")), withIntroduction({namePrompt + "logo", qualityPrompt + "3"}));
+}
+
+TEST_F(DesktopRun, types_a_dropped_file_s_name_into_the_file_name_reply_and_nowhere_else) {
+  std::filesystem::create_directory(work_ / "pictures");
+  std::filesystem::copy_file(work_ / "logo.bmp", work_ / "pictures" / "logo.bmp");
+  startAndFocus();
+  ASSERT_TRUE(awaitRow(nameRowTop, namePrompt, static_cast<int>(namePrompt.size())))
+      << "no question; " << describe(mosaiko_->end());
+  ASSERT_EQ(support::dropFile(xvfb_->display(), window_, work_ / "pictures" / "logo.bmp"), "");
+  press("Return");
+  // At the quality question a drop types nothing.
+  type("3");
+  ASSERT_EQ(support::dropFile(xvfb_->display(), window_, work_ / "logo.bmp"), "");
+  press("Return");
+  ASSERT_TRUE(awaitCapture("002.png")) << describe(mosaiko_->end());
+  EXPECT_EQ(screenRows(captured("001.txt")),
+            withIntroduction({namePrompt + "pictures/logo.bmp", qualityPrompt + "3"}));
+  // At a key wait too.
+  ASSERT_EQ(support::dropFile(xvfb_->display(), window_, work_ / "logo.bmp"), "");
+  expectStillWaiting("003.png");
+}
+
+enum class Dismissal { key, click, close };
+
+struct DismissalCase {
+  const char* name;
+  Dismissal how;
+};
+
+class ClosingMessage : public DesktopRun, public testing::WithParamInterface<DismissalCase> {};
+
+TEST_P(ClosingMessage, stays_in_the_window_until_seen_when_standard_output_is_no_terminal) {
+  startAndFocus();
+  type("nothere");
+  press("Return");
+  type("3");
+  press("Return");
+  ASSERT_TRUE(awaitFile(work_ / "stdout.txt"));
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (support::readFile(work_ / "stdout.txt").value_or("").empty() &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(support::readFile(work_ / "stdout.txt").value_or("?"), "File does not exist\n");
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(mosaiko_->running()) << "the window did not wait: " << describe(mosaiko_->end());
+  ASSERT_EQ(windowsOfMosaiko().size(), 1u);
+
+  // The message stands on the first row of the text screen, in white cells of 8 pixels.
+  EXPECT_TRUE(awaitRow(0, "File does not exist")) << "the first row does not show the message";
+
+  switch (GetParam().how) {
+    case Dismissal::key: press("space"); break;
+    case Dismissal::click:
+      xdotool({"mousemove", "--window", std::to_string(window_), "320", "240"});
+      xdotool({"click", "1"});
+      break;
+    case Dismissal::close: ASSERT_EQ(support::sendDeleteWindow(xvfb_->display(), window_), ""); break;
+  }
+  const auto end = mosaiko_->waitFor(30s);
+  ASSERT_TRUE(end) << "the window stayed";
+  EXPECT_EQ(end->exitStatus, 0) << describe(end);
+  EXPECT_EQ(support::readFile(work_ / "stderr.txt").value_or("?"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ClosingMessage,
+                         testing::Values(DismissalCase{"a_key", Dismissal::key},
+                                         DismissalCase{"a_click", Dismissal::click},
+                                         DismissalCase{"a_close", Dismissal::close}),
+                         support::nameOfCase);
+
+enum class Loss { windowDestroyed, serverEnded, connectionKilled };
+enum class Stage { firstQuestion, walk };
+
+struct LossCase {
+  const char* name;
+  Loss loss;
+  Stage stage;
+  const char* line;
+};
+
+class DisplayLoss : public DesktopRun, public testing::WithParamInterface<LossCase> {};
+
+TEST_P(DisplayLoss, ends_the_run_with_status_0_and_one_line_of_its_own) {
+  startAndFocus({"--build-time", "20"});
+  if (GetParam().stage == Stage::walk) {
+    reachTheTwoTonePicture();
+    press("space");
+    std::this_thread::sleep_for(1s);
+    ASSERT_FALSE(std::filesystem::exists(captured("003.png"))) << "the walk is already over";
+  } else {
+    std::this_thread::sleep_for(300ms);
+  }
+  switch (GetParam().loss) {
+    case Loss::windowDestroyed: ASSERT_EQ(support::destroyWindow(xvfb_->display(), window_), ""); break;
+    case Loss::serverEnded: xvfb_->stop(); break;
+    case Loss::connectionKilled: ASSERT_EQ(support::killClientOf(xvfb_->display(), window_), ""); break;
+  }
+  const auto end = mosaiko_->waitFor(30s);
+  ASSERT_TRUE(end) << "mosaiko is still running";
+  EXPECT_EQ(end->exitStatus, 0) << describe(end);
+  EXPECT_EQ(support::readFile(work_ / "stdout.txt").value_or("?"), "");
+  EXPECT_EQ(support::readFile(work_ / "stderr.txt").value_or("?"), std::string(GetParam().line) + "\n");
+}
+
+constexpr const char* destroyedLine = "mosaiko: the window was destroyed from outside";
+constexpr const char* lostLine = "mosaiko: lost the connection to the display";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DisplayLoss,
+    testing::Values(
+        LossCase{"window_destroyed_at_the_first_question", Loss::windowDestroyed, Stage::firstQuestion,
+                 destroyedLine},
+        LossCase{"window_destroyed_during_the_walk", Loss::windowDestroyed, Stage::walk, destroyedLine},
+        LossCase{"server_ended_at_the_first_question", Loss::serverEnded, Stage::firstQuestion, lostLine},
+        LossCase{"server_ended_during_the_walk", Loss::serverEnded, Stage::walk, lostLine},
+        LossCase{"connection_killed_at_the_first_question", Loss::connectionKilled, Stage::firstQuestion,
+                 lostLine},
+        LossCase{"connection_killed_during_the_walk", Loss::connectionKilled, Stage::walk, lostLine}),
+    support::nameOfCase);
+
+}  // namespace
