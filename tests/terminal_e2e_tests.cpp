@@ -252,9 +252,16 @@ TEST_F(TerminalEndToEnd, scales_the_picture_down_to_a_small_terminal_and_says_so
   expectTheTerminalAsItWas();
 }
 
-TEST_F(TerminalEndToEnd, restores_the_terminal_when_a_signal_ends_the_run) {
-  for (const int signal : {SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal);
+// A stop signal ends the run through its end step; a crash signal still ends the process,
+// as the shell sees, but only after the terminal is put back.
+TEST_F(TerminalEndToEnd, restores_the_terminal_whatever_signal_ends_the_run) {
+  struct Ending {
+    int signal;
+    int status;
+  };
+  for (const Ending ending : {Ending{SIGTERM, 0}, Ending{SIGHUP, 0}, Ending{SIGSEGV, 128 + SIGSEGV},
+                              Ending{SIGABRT, 128 + SIGABRT}}) {
+    SCOPED_TRACE(ending.signal);
     TearDown();
     SetUp();
     start(100, 40, 1);
@@ -263,9 +270,10 @@ TEST_F(TerminalEndToEnd, restores_the_terminal_when_a_signal_ends_the_run) {
     ASSERT_TRUE(screenShows("half a name"));
     const pid_t pid = binaryPid();
     ASSERT_GT(pid, 0);
-    kill(pid, signal);
+    kill(pid, ending.signal);
     expectTheTerminalAsItWas();
-    EXPECT_NE(screenText().find("status:0"), std::string::npos) << screenText();
+    EXPECT_NE(screenText().find("status:" + std::to_string(ending.status)), std::string::npos)
+        << screenText();
   }
 }
 
@@ -319,22 +327,6 @@ TEST_F(TerminalEndToEnd, leaves_the_terminal_as_it_was_while_suspended_and_draws
     kill(binaryPid(), SIGTERM);
     expectTheTerminalAsItWas();
     EXPECT_NE(screenText().find("status:0"), std::string::npos) << screenText();
-  }
-}
-
-TEST_F(TerminalEndToEnd, restores_the_terminal_before_a_crash_signal_ends_the_run) {
-  for (const int signal : {SIGSEGV, SIGABRT}) {
-    SCOPED_TRACE(signal);
-    TearDown();
-    SetUp();
-    start(100, 40, 1);
-    ASSERT_TRUE(screenShows("Please state the bitmap file to load...")) << screenText();
-    typeText("half a name");
-    ASSERT_TRUE(screenShows("half a name"));
-    kill(binaryPid(), signal);
-    expectTheTerminalAsItWas();
-    // The signal still ends the process, as the shell sees.
-    EXPECT_NE(screenText().find("status:" + std::to_string(128 + signal)), std::string::npos) << screenText();
   }
 }
 

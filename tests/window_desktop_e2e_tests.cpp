@@ -19,7 +19,6 @@
 #include "support/child_process.h"
 #include "support/dialogue_screen.h"
 #include "support/window_run.h"
-#include "support/x11_close.h"
 #include "support/x11_requests.h"
 #include "support/xdnd_source.h"
 

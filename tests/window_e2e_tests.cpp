@@ -22,7 +22,7 @@
 #include "support/run_mosaiko.h"
 #include "support/temp_dir.h"
 #include "support/window_run.h"
-#include "support/x11_close.h"
+#include "support/x11_requests.h"
 
 namespace {
 

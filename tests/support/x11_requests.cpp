@@ -53,6 +53,22 @@ unsigned channel(unsigned long pixel, unsigned long mask) {
 
 }  // namespace
 
+std::string sendDeleteWindow(const std::string& display, unsigned long window) {
+  Connection x(display);
+  if (!x.get()) return "cannot open the X display " + display;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.display = x.get();
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(x.get(), "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(x.get(), "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const Status sent = XSendEvent(x.get(), window, False, NoEventMask, &event);
+  if (!x.sync()) return "the X server refused the message (no such window?)";
+  return sent == 0 ? "XSendEvent refused the message" : "";
+}
+
 std::string destroyWindow(const std::string& display, unsigned long window) {
   Connection x(display);
   if (!x.get()) return "cannot open the X display " + display;

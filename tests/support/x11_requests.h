@@ -1,7 +1,9 @@
 #pragma once
-// What other X clients do to a window, for the window tests: destroy it (XDestroyWindow),
-// kill its connection (XKillClient, as xkill does), read its pixels, ask whether the pointer
-// over it is hidden, and wait for a window manager to take charge of the screen.
+// What other X clients do to a window, for the window tests: close it as a window manager
+// does at its close button (WM_PROTOCOLS with WM_DELETE_WINDOW), destroy it
+// (XDestroyWindow), kill its connection (XKillClient, as xkill does), read its pixels, ask
+// whether the pointer over it is hidden, and wait for a window manager to take charge of
+// the screen.
 
 #include <chrono>
 #include <cstdint>
@@ -14,6 +16,7 @@
 namespace support {
 
 // Each returns an empty string on success, otherwise what went wrong.
+std::string sendDeleteWindow(const std::string& display, unsigned long window);
 std::string destroyWindow(const std::string& display, unsigned long window);
 std::string killClientOf(const std::string& display, unsigned long window);
 
