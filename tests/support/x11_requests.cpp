@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace support {
 namespace {
@@ -41,6 +42,26 @@ class Connection {
   Display* display_;
   XErrorHandler previous_ = nullptr;
 };
+
+// A property of format 32, which Xlib hands over as longs whatever their size; empty when
+// the window has no such property of that type.
+std::vector<unsigned long> property32(Display* display, Window window, const char* name, Atom type,
+                                      long longest) {
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const int got = XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, longest, False,
+                                     type, &actualType, &format, &count, &after, &data);
+  std::vector<unsigned long> values;
+  if (got == Success && actualType == type && format == 32 && data) {
+    const auto* longs = reinterpret_cast<const unsigned long*>(data);
+    values.assign(longs, longs + count);
+  }
+  if (data) XFree(data);
+  return values;
+}
 
 unsigned channel(unsigned long pixel, unsigned long mask) {
   if (mask == 0) return 0;
@@ -128,25 +149,14 @@ std::optional<bool> cursorInvisible(const std::string& display) {
 std::optional<WindowIcon> windowIcon(const std::string& display, unsigned long window) {
   Connection x(display);
   if (!x.get()) return std::nullopt;
-  const Atom property = XInternAtom(x.get(), "_NET_WM_ICON", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  const int got = XGetWindowProperty(x.get(), window, property, 0, 1L << 20, False, XA_CARDINAL, &type,
-                                     &format, &count, &after, &data);
-  std::optional<WindowIcon> icon;
-  // Format 32 comes as longs, whatever their size: width, height, then the pixels.
-  const auto* values = reinterpret_cast<const unsigned long*>(data);
-  if (got == Success && type == XA_CARDINAL && format == 32 && count >= 2 &&
-      count - 2 >= static_cast<unsigned long>(values[0] * values[1])) {
-    icon = WindowIcon{static_cast<int>(values[0]), static_cast<int>(values[1]), {}};
-    for (unsigned long i = 0; i < values[0] * values[1]; ++i) {
-      icon->argb.push_back(static_cast<std::uint32_t>(values[2 + i]));
-    }
+  // Width, height, then the pixels.
+  const std::vector<unsigned long> values =
+      property32(x.get(), window, "_NET_WM_ICON", XA_CARDINAL, 1L << 20);
+  if (values.size() < 2 || values.size() - 2 < values[0] * values[1]) return std::nullopt;
+  WindowIcon icon{static_cast<int>(values[0]), static_cast<int>(values[1]), {}};
+  for (unsigned long i = 0; i < values[0] * values[1]; ++i) {
+    icon.argb.push_back(static_cast<std::uint32_t>(values[2 + i]));
   }
-  if (data) XFree(data);
   return icon;
 }
 
@@ -154,19 +164,9 @@ bool awaitWindowManager(const std::string& display, std::chrono::milliseconds li
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
     Connection x(display);
-    if (x.get()) {
-      const Atom check = XInternAtom(x.get(), "_NET_SUPPORTING_WM_CHECK", False);
-      Atom type = None;
-      int format = 0;
-      unsigned long count = 0;
-      unsigned long after = 0;
-      unsigned char* data = nullptr;
-      const int got = XGetWindowProperty(x.get(), DefaultRootWindow(x.get()), check, 0, 1, False, XA_WINDOW,
-                                         &type, &format, &count, &after, &data);
-      const bool announced = got == Success && type == XA_WINDOW && count == 1;
-      if (data) XFree(data);
-      if (announced) return true;
-    }
+    const Window root = x.get() ? DefaultRootWindow(x.get()) : None;
+    if (x.get() && property32(x.get(), root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).size() == 1)
+      return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;
