@@ -316,7 +316,8 @@ TEST_P(TerminalEmulator, shows_the_picture_and_the_mosaic_and_leaves_the_termina
         return !window_.empty();
       },
       60000ms))
-      << "no window; the terminal said: " << terminalLog();
+      << "no window; the terminal said: " << terminalLog() << "\n"
+      << xvfb_->state();
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(file("ready")); }, 60000ms)) << "no shell";
   // With no window manager, the window under the pointer has the keyboard.
   xdotool({"mousemove", "--window", window_, "20", "20"});

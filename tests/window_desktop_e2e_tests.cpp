@@ -40,19 +40,19 @@ class DesktopRun : public support::WindowRun {
   void startAndFocus(const std::vector<std::string>& options = {}) {
     startMosaiko(options);
     window_ = awaitFocusedWindow();
-    ASSERT_NE(window_, 0u) << "no focused window appeared; " << describe(mosaiko_->end());
+    ASSERT_NE(window_, 0u) << "no focused window appeared; " << ending();
   }
 
   // Answers both questions and waits for the two-tone picture's key wait.
   void reachTheTwoTonePicture() {
     answerTheDialogue();
-    ASSERT_TRUE(awaitCapture("002.png")) << "no two-tone picture; " << describe(mosaiko_->end());
+    ASSERT_TRUE(awaitCapture("002.png")) << "no two-tone picture; " << ending();
   }
 
   // The run stays in its key wait: no capture of a later wait appears, and it still runs.
   void expectStillWaiting(const std::string& nextCapture) {
     std::this_thread::sleep_for(1500ms);
-    EXPECT_TRUE(mosaiko_->running()) << describe(mosaiko_->end());
+    EXPECT_TRUE(mosaiko_->running()) << ending();
     EXPECT_FALSE(std::filesystem::exists(captured(nextCapture))) << "the key wait ended";
   }
 
@@ -182,7 +182,7 @@ TEST_F(DesktopRun, toggles_fullscreen_with_alt_enter_hiding_the_pointer_there_an
 
   // The two-tone picture is still what the window shows: the next key starts the walk.
   press("space");
-  ASSERT_TRUE(awaitCapture("003.png")) << describe(mosaiko_->end());
+  ASSERT_TRUE(awaitCapture("003.png")) << ending();
   press("space");
   expectQuietEnd(mosaiko_->waitFor(30s));
 }
@@ -210,7 +210,7 @@ TEST_F(DesktopRun, counts_a_lone_alt_as_a_key_press_once_it_is_released) {
   xdotool({"keydown", "Alt_L"});
   expectStillWaiting("003.png");
   xdotool({"keyup", "Alt_L"});
-  ASSERT_TRUE(awaitCapture("003.png")) << "the lone Alt did not end the wait; " << describe(mosaiko_->end());
+  ASSERT_TRUE(awaitCapture("003.png")) << "the lone Alt did not end the wait; " << ending();
   press("Alt_L");
   expectQuietEnd(mosaiko_->waitFor(30s));
 }
@@ -220,7 +220,7 @@ TEST_F(DesktopRun, saves_the_screen_with_ctrl_f5_as_the_capture_has_it_at_both_k
   reachTheTwoTonePicture();
 
   press("ctrl+F5");
-  ASSERT_TRUE(awaitScreenshots(capture(), 1)) << describe(mosaiko_->end());
+  ASSERT_TRUE(awaitScreenshots(capture(), 1)) << ending();
   const std::string first = screenshots(capture()).front();
   EXPECT_TRUE(std::regex_match(first, std::regex(R"(mosaiko-\d{8}-\d{6}\.png)"))) << first;
   std::string title;
@@ -236,10 +236,10 @@ TEST_F(DesktopRun, saves_the_screen_with_ctrl_f5_as_the_capture_has_it_at_both_k
   EXPECT_TRUE(awaitWindowName(std::regex("mosaiko"), title)) << title;
 
   press("space");
-  ASSERT_TRUE(awaitCapture("003.png")) << describe(mosaiko_->end());
+  ASSERT_TRUE(awaitCapture("003.png")) << ending();
   // openbox keeps Print Screen for itself.
   press("ctrl+F5");
-  ASSERT_TRUE(awaitScreenshots(capture(), 2)) << describe(mosaiko_->end());
+  ASSERT_TRUE(awaitScreenshots(capture(), 2)) << ending();
   const std::vector<std::string> both = screenshots(capture());
   ASSERT_EQ(both.size(), 2u);
   const std::string second = both[0] == first ? both[1] : both[0];
@@ -259,10 +259,10 @@ TEST_F(DesktopRun, saves_screenshots_in_the_pictures_folder_without_capture_unde
   std::ofstream(work_ / "home" / ".config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
   startMosaiko(Start{{}, false, {}});
   window_ = awaitFocusedWindow();
-  ASSERT_NE(window_, 0u) << describe(mosaiko_->end());
+  ASSERT_NE(window_, 0u) << ending();
   // Within one second, the second and third get names of their own.
   xdotool({"key", "ctrl+F5", "ctrl+F5", "ctrl+F5"});
-  ASSERT_TRUE(awaitScreenshots(pictures, 3)) << describe(mosaiko_->end());
+  ASSERT_TRUE(awaitScreenshots(pictures, 3)) << ending();
   const std::vector<std::string> names = screenshots(pictures);
   ASSERT_EQ(names.size(), 3u);
   for (const std::string& name : names) {
@@ -284,16 +284,15 @@ TEST_F(DesktopRun, pastes_the_clipboard_up_to_its_first_line_break_past_the_keyb
   startAndFocus();
   // A paste goes into the reply being edited, so it waits for the question.
   ASSERT_TRUE(awaitRow(nameRowTop, namePrompt, static_cast<int>(namePrompt.size())))
-      << "no question; " << describe(mosaiko_->end());
+      << "no question; " << ending();
   press("ctrl+v");
   press("Return");
-  ASSERT_TRUE(awaitRow(qualityRowTop, qualityPrompt, static_cast<int>(qualityPrompt.size())))
-      << describe(mosaiko_->end());
+  ASSERT_TRUE(awaitRow(qualityRowTop, qualityPrompt, static_cast<int>(qualityPrompt.size()))) << ending();
   // A character that code page 437 lacks is refused; the rest is typed.
   offerSelection("clipboard", "3\xE2\x82\xAC");
   press("shift+Insert");
   press("Return");
-  ASSERT_TRUE(awaitCapture("002.png")) << describe(mosaiko_->end());
+  ASSERT_TRUE(awaitCapture("002.png")) << ending();
   EXPECT_EQ(screenRows(captured("001.txt")), withIntroduction({namePrompt + longName, qualityPrompt + "3"}));
 }
 
@@ -301,13 +300,13 @@ TEST_F(DesktopRun, pastes_the_primary_selection_with_a_middle_click) {
   offerSelection("primary", "logo");
   startAndFocus();
   ASSERT_TRUE(awaitRow(nameRowTop, namePrompt, static_cast<int>(namePrompt.size())))
-      << "no question; " << describe(mosaiko_->end());
+      << "no question; " << ending();
   xdotool({"mousemove", "--window", std::to_string(window_), "320", "240"});
   xdotool({"click", "2"});
   press("Return");
   type("3");
   press("Return");
-  ASSERT_TRUE(awaitCapture("002.png")) << describe(mosaiko_->end());
+  ASSERT_TRUE(awaitCapture("002.png")) << ending();
   EXPECT_EQ(screenRows(captured("001.txt")), withIntroduction({namePrompt + "logo", qualityPrompt + "3"}));
 }
 
@@ -316,14 +315,14 @@ TEST_F(DesktopRun, types_a_dropped_file_s_name_into_the_file_name_reply_and_nowh
   std::filesystem::copy_file(work_ / "logo.bmp", work_ / "pictures" / "logo.bmp");
   startAndFocus();
   ASSERT_TRUE(awaitRow(nameRowTop, namePrompt, static_cast<int>(namePrompt.size())))
-      << "no question; " << describe(mosaiko_->end());
+      << "no question; " << ending();
   ASSERT_EQ(support::dropFile(xvfb_->display(), window_, work_ / "pictures" / "logo.bmp"), "");
   press("Return");
   // At the quality question a drop types nothing.
   type("3");
   ASSERT_EQ(support::dropFile(xvfb_->display(), window_, work_ / "logo.bmp"), "");
   press("Return");
-  ASSERT_TRUE(awaitCapture("002.png")) << describe(mosaiko_->end());
+  ASSERT_TRUE(awaitCapture("002.png")) << ending();
   EXPECT_EQ(screenRows(captured("001.txt")),
             withIntroduction({namePrompt + "pictures/logo.bmp", qualityPrompt + "3"}));
   // At a key wait too.
@@ -354,7 +353,7 @@ TEST_P(ClosingMessage, stays_in_the_window_until_seen_when_standard_output_is_no
   }
   EXPECT_EQ(support::readFile(work_ / "stdout.txt").value_or("?"), "File does not exist\n");
   std::this_thread::sleep_for(1500ms);
-  ASSERT_TRUE(mosaiko_->running()) << "the window did not wait: " << describe(mosaiko_->end());
+  ASSERT_TRUE(mosaiko_->running()) << "the window did not wait: " << ending();
   ASSERT_EQ(windowsOfMosaiko().size(), 1u);
 
   // The message stands on the first row of the text screen, in white cells of 8 pixels.

@@ -41,7 +41,7 @@ using support::WindowRun;
 TEST_F(WindowRun, ends_with_status_0_when_its_window_is_closed_at_the_first_question) {
   startMosaiko();
   const unsigned long window = awaitFocusedWindow();
-  ASSERT_NE(window, 0u) << "no focused window appeared; " << describe(mosaiko_->end());
+  ASSERT_NE(window, 0u) << "no focused window appeared; " << ending();
   // The window is up before the dialogue prints; give the introduction a moment to appear.
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(mosaiko_->running());
@@ -54,12 +54,12 @@ TEST_F(WindowRun, ends_with_status_0_when_its_window_is_closed_at_the_first_ques
 
 TEST_F(WindowRun, runs_the_whole_program_from_typed_replies_and_key_presses) {
   startMosaiko();
-  ASSERT_NE(awaitFocusedWindow(), 0u) << describe(mosaiko_->end());
+  ASSERT_NE(awaitFocusedWindow(), 0u) << ending();
   answerTheDialogue();
-  ASSERT_TRUE(awaitCapture("002.png")) << "no two-tone picture; " << describe(mosaiko_->end());
+  ASSERT_TRUE(awaitCapture("002.png")) << "no two-tone picture; " << ending();
   EXPECT_FALSE(std::filesystem::exists(captured("003.png"))) << "the walk must wait for a key";
   press("space");
-  ASSERT_TRUE(awaitCapture("003.png")) << "no finished mosaic; " << describe(mosaiko_->end());
+  ASSERT_TRUE(awaitCapture("003.png")) << "no finished mosaic; " << ending();
   press("space");
   expectQuietEnd(mosaiko_->waitFor(30s));
   EXPECT_TRUE(windowsOfMosaiko().empty());
@@ -104,17 +104,17 @@ TEST_F(WindowRun, runs_the_whole_program_from_typed_replies_and_key_presses) {
 
 TEST_F(WindowRun, does_not_let_a_key_pressed_during_the_walk_end_the_final_wait) {
   startMosaiko({"--build-time", "8"});
-  ASSERT_NE(awaitFocusedWindow(), 0u) << describe(mosaiko_->end());
+  ASSERT_NE(awaitFocusedWindow(), 0u) << ending();
   answerTheDialogue();
-  ASSERT_TRUE(awaitCapture("002.png")) << describe(mosaiko_->end());
+  ASSERT_TRUE(awaitCapture("002.png")) << ending();
   press("space");  // the walk begins
   std::this_thread::sleep_for(1s);
   press("x");
   ASSERT_FALSE(std::filesystem::exists(captured("003.png")))
       << "the walk ended before the key meant for it was pressed";
-  ASSERT_TRUE(awaitCapture("003.png")) << describe(mosaiko_->end());
+  ASSERT_TRUE(awaitCapture("003.png")) << ending();
   std::this_thread::sleep_for(1s);
-  EXPECT_TRUE(mosaiko_->running()) << "the final wait ended without a key: " << describe(mosaiko_->end());
+  EXPECT_TRUE(mosaiko_->running()) << "the final wait ended without a key: " << ending();
   EXPECT_FALSE(std::filesystem::exists(captured("004.png")));
   press("space");
   expectQuietEnd(mosaiko_->waitFor(30s));
@@ -123,9 +123,9 @@ TEST_F(WindowRun, does_not_let_a_key_pressed_during_the_walk_end_the_final_wait)
 TEST_F(WindowRun, ends_at_once_with_status_0_when_its_window_is_closed_during_the_walk) {
   startMosaiko({"--build-time", "20"});
   const unsigned long window = awaitFocusedWindow();
-  ASSERT_NE(window, 0u) << describe(mosaiko_->end());
+  ASSERT_NE(window, 0u) << ending();
   answerTheDialogue();
-  ASSERT_TRUE(awaitCapture("002.png")) << describe(mosaiko_->end());
+  ASSERT_TRUE(awaitCapture("002.png")) << ending();
   press("space");
   std::this_thread::sleep_for(1s);
   ASSERT_FALSE(std::filesystem::exists(captured("003.png"))) << "the walk is already over";
@@ -136,7 +136,7 @@ TEST_F(WindowRun, ends_at_once_with_status_0_when_its_window_is_closed_during_th
 
 TEST_F(WindowRun, ends_with_status_0_on_sigterm_at_the_first_question) {
   startMosaiko();
-  ASSERT_NE(awaitFocusedWindow(), 0u) << describe(mosaiko_->end());
+  ASSERT_NE(awaitFocusedWindow(), 0u) << ending();
   std::this_thread::sleep_for(300ms);
   mosaiko_->signal(SIGTERM);
   expectQuietEnd(mosaiko_->waitFor(30s));
@@ -145,17 +145,16 @@ TEST_F(WindowRun, ends_with_status_0_on_sigterm_at_the_first_question) {
 
 TEST_F(WindowRun, breaks_off_on_sigint_while_a_reply_is_edited_and_waits_for_a_key) {
   startMosaiko();
-  ASSERT_NE(awaitFocusedWindow(), 0u) << describe(mosaiko_->end());
+  ASSERT_NE(awaitFocusedWindow(), 0u) << ending();
   type("abc");
   // Let the window take the typed keys before the signal comes.
   std::this_thread::sleep_for(300ms);
   mosaiko_->signal(SIGINT);
-  ASSERT_TRUE(awaitCapture("001.txt"))
-      << "the break did not reach the key wait; " << describe(mosaiko_->end());
+  ASSERT_TRUE(awaitCapture("001.txt")) << "the break did not reach the key wait; " << ending();
   const auto expected = withIntroduction({namePrompt + "abc*Break*", "Hit any key to return to system"});
   EXPECT_EQ(screenRows(captured("001.txt")), expected);
   std::this_thread::sleep_for(300ms);
-  EXPECT_TRUE(mosaiko_->running()) << "the break must wait for a key: " << describe(mosaiko_->end());
+  EXPECT_TRUE(mosaiko_->running()) << "the break must wait for a key: " << ending();
   press("space");
   expectQuietEnd(mosaiko_->waitFor(30s));
   EXPECT_EQ(screenRows(captured("002.txt")), expected);
@@ -164,7 +163,7 @@ TEST_F(WindowRun, breaks_off_on_sigint_while_a_reply_is_edited_and_waits_for_a_k
 TEST_F(WindowRun, saves_the_screen_with_print_screen_where_no_desktop_takes_that_key) {
   startMosaiko();
   const unsigned long window = awaitFocusedWindow();
-  ASSERT_NE(window, 0u) << describe(mosaiko_->end());
+  ASSERT_NE(window, 0u) << ending();
   std::this_thread::sleep_for(300ms);
   press("Print");
   const auto deadline = std::chrono::steady_clock::now() + 30s;
@@ -175,7 +174,7 @@ TEST_F(WindowRun, saves_the_screen_with_print_screen_where_no_desktop_takes_that
   }
   ASSERT_EQ(files.size(), 1u);
   EXPECT_TRUE(files.front().starts_with("mosaiko-")) << files.front();
-  ASSERT_TRUE(mosaiko_->running()) << describe(mosaiko_->end());
+  ASSERT_TRUE(mosaiko_->running()) << ending();
   ASSERT_EQ(support::sendDeleteWindow(xvfb_->display(), window), "");
   expectQuietEnd(mosaiko_->waitFor(30s));
   // The screen as the end step's capture has it, which nothing changed since.

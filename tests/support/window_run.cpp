@@ -39,7 +39,7 @@ void WindowRun::SetUp() {
       ASSERT_TRUE(windowManager_->started());
       ready = awaitWindowManager(xvfb_->display(), 20s);
     }
-    ASSERT_TRUE(ready) << "openbox did not take charge of the screen";
+    ASSERT_TRUE(ready) << "openbox did not take charge of the screen; " << xvfb_->state();
   }
 }
 
@@ -143,6 +143,16 @@ void WindowRun::expectQuietEnd(const std::optional<ChildEnd>& end) {
   EXPECT_EQ(end->exitStatus, 0) << describe(end);
   EXPECT_EQ(readFile(work_ / "stdout.txt").value_or("?"), "");
   EXPECT_EQ(readFile(work_ / "stderr.txt").value_or("?"), "");
+}
+
+std::string WindowRun::ending() {
+  std::string said = describe(mosaiko_ ? mosaiko_->end() : std::nullopt);
+  if (mosaiko_ && mosaiko_->running()) return said;
+  for (const char* name : {"stdout.txt", "stderr.txt"}) {
+    const std::string text = readFile(work_ / name).value_or("");
+    if (!text.empty()) said += std::string("; its ") + name + ": " + text;
+  }
+  return said;
 }
 
 }  // namespace support

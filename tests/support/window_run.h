@@ -64,6 +64,8 @@ class WindowRun : public ::testing::Test {
   void answerTheDialogue();
   // The run ended with status 0 and printed nothing.
   void expectQuietEnd(const std::optional<ChildEnd>& end);
+  // How the run ended, or that it still runs, with what it printed: for a failed test.
+  std::string ending();
 
   Desktop desktop_;
   TempDir work_;

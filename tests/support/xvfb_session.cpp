@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 
 namespace support {
 
@@ -18,8 +19,12 @@ XvfbSession::XvfbSession(std::chrono::milliseconds startLimit, const std::string
   }
   ChildRequest request;
   request.program = "Xvfb";
-  request.arguments = {"-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"};
+  // No reset when the last client goes: the tests' tools connect and leave all the time, and
+  // a client that connects while the server resets is turned away.
+  request.arguments = {"-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
+                       "-noreset"};
   request.inheritedFd = fds[1];
+  request.standardError = dir_ / "Xvfb.log";
   server_ = std::make_unique<ChildProcess>(request);
   close(fds[1]);
   if (!server_->started()) {
@@ -66,6 +71,15 @@ XvfbSession::XvfbSession(std::chrono::milliseconds startLimit, const std::string
 }
 
 XvfbSession::~XvfbSession() { stop(); }
+
+std::string XvfbSession::state() {
+  std::string said;
+  std::ifstream log(dir_ / "Xvfb.log");
+  for (std::string line; std::getline(log, line);) said += "\n  " + line;
+  const bool running = server_ && server_->running();
+  return std::string("Xvfb on ") + (display_.empty() ? "no display" : display_) + " " +
+         (running ? "runs" : "has ended") + (said.empty() ? "" : "; it said:" + said);
+}
 
 void XvfbSession::stop() {
   if (server_) server_->stop();

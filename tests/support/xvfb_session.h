@@ -1,7 +1,8 @@
 #pragma once
 // An X server of the test's own: Xvfb on a display number it picks itself (-displayfd),
-// with a 24-bit screen (1024x768 unless asked otherwise) and no TCP listener. The server is ready once the
-// object is constructed and ready() is true; it is stopped and reaped when the object goes.
+// with a 24-bit screen (1024x768 unless asked otherwise), no TCP listener and no reset.
+// The server is ready once the object is constructed and ready() is true; it is stopped
+// and reaped when the object goes.
 //
 //   support::XvfbSession x;
 //   if (!x.ready()) GTEST_FAIL() << x.problem();
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "support/child_process.h"
+#include "support/temp_dir.h"
 
 namespace support {
 
@@ -28,8 +30,11 @@ class XvfbSession {
   const std::string& problem() const { return problem_; }  // why it is not ready
   // Stops the server now (SIGTERM, then SIGKILL) and waits for it.
   void stop();
+  // Whether the server still runs, and what it said: for the message of a failed test.
+  std::string state();
 
  private:
+  TempDir dir_;  // holds the server's log
   std::unique_ptr<ChildProcess> server_;
   std::string display_;
   std::string problem_;
