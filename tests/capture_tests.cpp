@@ -58,6 +58,8 @@ struct ModeSize {
   int height;
   bool hasText;
 };
+// Named in the test's listing, instead of a dump of its bytes.
+void PrintTo(const ModeSize& c, std::ostream* out) { *out << c.width << "x" << c.height; }
 
 class CaptureSizeTest : public CaptureTest, public ::testing::WithParamInterface<ModeSize> {};
 

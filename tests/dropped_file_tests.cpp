@@ -14,6 +14,8 @@ struct DroppedNameCase {
   const char* path;
   std::optional<std::string> expected;  // code page 437
 };
+// Named in the test's listing, instead of a dump of its bytes.
+void PrintTo(const DroppedNameCase& c, std::ostream* out) { *out << c.name; }
 
 class DroppedNames : public testing::TestWithParam<DroppedNameCase> {};
 

@@ -120,6 +120,8 @@ struct UnpacedCase {
   double buildTimeSeconds;
   bool announced;
 };
+// Named in the test's listing, instead of a dump of its bytes.
+void PrintTo(const UnpacedCase& c, std::ostream* out) { *out << c.name; }
 
 class FramePacerUnpaced : public testing::TestWithParam<UnpacedCase> {};
 

@@ -87,6 +87,8 @@ struct ScriptCase {
   std::vector<Press> presses;
   int beeps = 0;
 };
+// Named in the test's listing, instead of a dump of its bytes.
+void PrintTo(const ScriptCase& c, std::ostream* out) { *out << c.name; }
 
 class HeadlessKeysTest : public HeadlessHostTest, public ::testing::WithParamInterface<ScriptCase> {};
 

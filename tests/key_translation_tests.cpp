@@ -23,6 +23,8 @@ struct EditingKeyCase {
   SDL_Keysym key;
   pc::Keystroke expected;
 };
+// Named in the test's listing, instead of a dump of its bytes.
+void PrintTo(const EditingKeyCase& c, std::ostream* out) { *out << c.name; }
 
 class EditingKeys : public testing::TestWithParam<EditingKeyCase> {};
 
@@ -58,6 +60,8 @@ struct PlainPressCase {
   const char* name;
   SDL_Keysym key;
 };
+// Named in the test's listing, instead of a dump of its bytes.
+void PrintTo(const PlainPressCase& c, std::ostream* out) { *out << c.name; }
 
 class PlainPresses : public testing::TestWithParam<PlainPressCase> {};
 
@@ -82,6 +86,8 @@ struct HeldUntilReleaseCase {
   const char* name;
   SDL_Keysym key;
 };
+// Named in the test's listing, instead of a dump of its bytes.
+void PrintTo(const HeldUntilReleaseCase& c, std::ostream* out) { *out << c.name; }
 
 class Modifiers : public testing::TestWithParam<HeldUntilReleaseCase> {};
 
@@ -108,6 +114,8 @@ struct HostKeyCase {
   SDL_Keysym key;
   KeyDownKind expected;
 };
+// Named in the test's listing, instead of a dump of its bytes.
+void PrintTo(const HostKeyCase& c, std::ostream* out) { *out << c.name; }
 
 class HostKeys : public testing::TestWithParam<HostKeyCase> {};
 

@@ -13,6 +13,8 @@ struct AreaCase {
   int outputHeight;
   Area expected;
 };
+// Named in the test's listing, instead of a dump of its bytes.
+void PrintTo(const AreaCase& c, std::ostream* out) { *out << c.outputWidth << "x" << c.outputHeight; }
 
 class DisplayArea : public testing::TestWithParam<AreaCase> {};
 
@@ -35,6 +37,11 @@ struct PrescaleCase {
   int maxTextureSize;
   Prescale expected;
 };
+// Named in the test's listing, instead of a dump of its bytes.
+void PrintTo(const PrescaleCase& c, std::ostream* out) {
+  *out << c.sourceWidth << "x" << c.sourceHeight << "_on_" << c.area.width << "x" << c.area.height
+       << "_under_" << c.maxTextureSize;
+}
 
 class PrescaleFactors : public testing::TestWithParam<PrescaleCase> {};
 

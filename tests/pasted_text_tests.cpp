@@ -20,6 +20,8 @@ struct Case {
   std::string text;
   std::vector<PastedKey> keys;
 };
+// Named in the test's listing, instead of a dump of its bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class PastedText : public testing::TestWithParam<Case> {};
 

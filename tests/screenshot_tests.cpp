@@ -66,6 +66,8 @@ struct UserDirsCase {
   const char* file;
   std::optional<std::string> expected;
 };
+// Named in the test's listing, instead of a dump of its bytes.
+void PrintTo(const UserDirsCase& c, std::ostream* out) { *out << c.name; }
 
 class UserDirs : public testing::TestWithParam<UserDirsCase> {};
 

@@ -19,6 +19,8 @@ struct Case {
   StartupReplies replies;
   std::string left;
 };
+// Named in the test's listing, instead of a dump of its bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class StartupQueryReplies : public testing::TestWithParam<Case> {};
 

@@ -336,6 +336,8 @@ struct DismissalCase {
   const char* name;
   Dismissal how;
 };
+// Named in the test's listing, instead of a dump of its bytes.
+void PrintTo(const DismissalCase& c, std::ostream* out) { *out << c.name; }
 
 class ClosingMessage : public DesktopRun, public testing::WithParamInterface<DismissalCase> {};
 
@@ -388,6 +390,8 @@ struct LossCase {
   Stage stage;
   const char* line;
 };
+// Named in the test's listing, instead of a dump of its bytes.
+void PrintTo(const LossCase& c, std::ostream* out) { *out << c.name; }
 
 class DisplayLoss : public DesktopRun, public testing::WithParamInterface<LossCase> {};
 

@@ -125,6 +125,8 @@ struct NoWindowCase {
   support::EnvironmentChanges environment;
   bool drawsInTheTerminal;
 };
+// Named in the test's listing, instead of a dump of its bytes.
+void PrintTo(const NoWindowCase& c, std::ostream* out) { *out << c.name; }
 
 class RunWithoutWindow : public testing::TestWithParam<NoWindowCase> {};
 
@@ -196,6 +198,8 @@ struct MissingCase {
   const char* module;  // copied in as the window module; nothing for none
   const char* reason;  // in the one line on standard error
 };
+// Named in the test's listing, instead of a dump of its bytes.
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
 
 class MissingWindowModule : public testing::TestWithParam<MissingCase> {};
 
