@@ -230,6 +230,8 @@ TEST_F(TerminalEndToEnd, runs_the_whole_program_and_leaves_the_last_keys_to_the_
   EXPECT_NE(screen.find("status:0"), std::string::npos) << screen;
   // Both keys that ended a wait were left unread, in order, for whatever reads next.
   EXPECT_NE(screen.find("got:[ab]"), std::string::npos) << screen;
+  // No query renamed the pane: tmux's own title is the host's name.
+  EXPECT_EQ(paneFlag("pane_title"), paneFlag("host"));
 }
 
 TEST_F(TerminalEndToEnd, says_which_part_of_the_console_a_small_terminal_shows) {

@@ -86,10 +86,32 @@ const Case cases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, StartupQueryReplies, testing::ValuesIn(cases), support::nameOfCase);
 
 TEST(StartupQuery, asks_device_attributes_last_so_that_its_reply_closes_the_others) {
-  const std::string query = hosts::startupQuery();
-  EXPECT_EQ(query.find(hosts::kittyGraphicsQuery), 0u);
-  EXPECT_EQ(query.rfind(hosts::deviceAttributesQuery), query.size() - hosts::deviceAttributesQuery.size());
-  EXPECT_NE(query.find(hosts::sixelGeometryQuery), std::string::npos);
+  for (const bool askKittyGraphics : {true, false}) {
+    SCOPED_TRACE(askKittyGraphics);
+    const std::string query = hosts::startupQuery(askKittyGraphics);
+    EXPECT_EQ(query.rfind(hosts::deviceAttributesQuery), query.size() - hosts::deviceAttributesQuery.size());
+    EXPECT_NE(query.find(hosts::sixelGeometryQuery), std::string::npos);
+    // An application program command, which only the graphics query is.
+    EXPECT_EQ(query.find("\x1b_"), askKittyGraphics ? 0u : std::string::npos);
+  }
+}
+
+TEST(StartupQuery, leaves_out_the_graphics_query_where_a_multiplexer_would_make_it_the_title) {
+  struct Place {
+    const char* term;
+    const char* tmux;
+    const char* sty;
+    bool multiplexer;
+  };
+  for (const Place place :
+       {Place{"xterm-256color", nullptr, nullptr, false}, Place{"xterm-kitty", "", "", false},
+        Place{nullptr, nullptr, nullptr, false}, Place{"screen", nullptr, nullptr, true},
+        Place{"tmux-256color", nullptr, nullptr, true},
+        Place{"xterm-256color", "/tmp/tmux-0/default,1234,0", nullptr, true},
+        Place{"xterm-256color", nullptr, "1234.pts-0.host", true}}) {
+    SCOPED_TRACE(place.term ? place.term : "no TERM");
+    EXPECT_EQ(hosts::multiplexerTakesApcAsTitle(place.term, place.tmux, place.sty), place.multiplexer);
+  }
 }
 
 }  // namespace

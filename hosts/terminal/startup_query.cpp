@@ -95,10 +95,16 @@ std::optional<std::size_t> takeGraphicsReply(std::string_view input, StartupRepl
 
 }  // namespace
 
-std::string startupQuery() {
-  std::string query;
+bool multiplexerTakesApcAsTitle(const char* term, const char* tmux, const char* sty) {
+  if ((tmux && *tmux) || (sty && *sty)) return true;
+  const std::string_view name = term ? term : "";
+  return name.starts_with("screen") || name.starts_with("tmux");
+}
+
+std::string startupQuery(bool askKittyGraphics) {
+  std::string query = askKittyGraphics ? std::string(kittyGraphicsQuery) : std::string();
   for (const std::string_view part :
-       {kittyGraphicsQuery, sixelGeometryQuery, textAreaQuery, cellSizeQuery, deviceAttributesQuery}) {
+       {sixelGeometryQuery, textAreaQuery, cellSizeQuery, deviceAttributesQuery}) {
     query += part;
   }
   return query;

@@ -1,9 +1,10 @@
 #pragma once
 // The one query the terminal host sends at its start, and the reader of its replies. It
-// asks, in this order, whether the terminal speaks kitty's graphics protocol, the largest
-// sixel image it draws (XTSMGRAPHICS), the size of its text area and of a cell in pixels,
-// and its primary device attributes (DA1). Every terminal answers DA1 and answers in order,
-// so DA1's reply closes the others: what has not come by then is not coming.
+// asks, in this order, whether the terminal speaks kitty's graphics protocol (not inside
+// tmux or screen), the largest sixel image it draws (XTSMGRAPHICS), the size of its text
+// area and of a cell in pixels, and its primary device attributes (DA1). Every terminal
+// answers DA1 and answers in order, so DA1's reply closes the others: what has not come by
+// then is not coming.
 
 #include <optional>
 #include <string>
@@ -18,7 +19,13 @@ inline constexpr std::string_view textAreaQuery = "\x1b[14t";
 inline constexpr std::string_view cellSizeQuery = "\x1b[16t";
 inline constexpr std::string_view deviceAttributesQuery = "\x1b[c";
 
-std::string startupQuery();
+// tmux and screen take an application program command (ESC _ ... ESC \) as the window's
+// title, so there the graphics query would rename the user's window; neither passes kitty's
+// protocol on anyway. `term` and the two variables may be null.
+bool multiplexerTakesApcAsTitle(const char* term, const char* tmux, const char* sty);
+
+// The whole query; without the graphics query where `askKittyGraphics` is false.
+std::string startupQuery(bool askKittyGraphics);
 
 struct PixelSize {
   int width = 0;

@@ -63,7 +63,8 @@ void TerminalHost::start() {
 }
 
 void TerminalHost::queryTerminal() {
-  writeAll(outputFd_, startupQuery());
+  writeAll(outputFd_, startupQuery(!multiplexerTakesApcAsTitle(std::getenv("TERM"), std::getenv("TMUX"),
+                                                               std::getenv("STY"))));
   const auto deadline = Clock::now() + queryTimeout;
   std::string input;
   for (;;) {
