@@ -23,11 +23,11 @@ enum class EditKey : std::uint8_t {
   del,
 };
 
-constexpr std::uint8_t backspaceCode = 8;
-constexpr std::uint8_t tabCode = 9;
+constexpr std::uint8_t backspaceCode = pc::backspaceKey.character;
+constexpr std::uint8_t tabCode = pc::tabKey.character;
 constexpr std::uint8_t enterCode = pc::enterKey.character;
 constexpr std::uint8_t escapeCode = pc::escapeKey.character;
-constexpr std::uint8_t breakCode = 3;
+constexpr std::uint8_t breakCode = pc::ctrlC.character;
 constexpr std::size_t tabStop = 8;
 
 EditKey classify(pc::Keystroke key) {

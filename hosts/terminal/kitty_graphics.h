@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "hosts/terminal/sixel_encoder.h"
+#include "pc/machine.h"
 #include "pc/palette.h"
 
 namespace hosts {
@@ -17,7 +18,7 @@ namespace hosts {
 // own id from kittyFirstImageId on (the start-up query uses 31), so that only the bands
 // that changed are sent again.
 inline constexpr int kittyBandRows = 8;
-inline constexpr int kittyBands = 200 / kittyBandRows;
+inline constexpr int kittyBands = pc::Machine::mode13hHeight / kittyBandRows;
 inline constexpr int kittyFirstImageId = 6150;
 
 // Deletes every band, with its data. Made on the first call, after which it is safe to

@@ -43,9 +43,7 @@ TerminalHost::TerminalHost(const HostOptions& options)
 }
 
 TerminalHost::~TerminalHost() {
-  std::string out;
-  removePicture(out);
-  writeAll(outputFd_, out);
+  removePictureNow();
   modes_.leaveScreen();
   modes_.leaveRaw();
   terminalSignals_.reset();
@@ -127,9 +125,7 @@ void TerminalHost::takeSignals() {
 void TerminalHost::suspend() {
   const bool raw = modes_.raw();
   const bool screen = modes_.onScreen();
-  std::string out;
-  removePicture(out);
-  writeAll(outputFd_, out);
+  removePictureNow();
   modes_.leaveScreen();
   modes_.leaveRaw();
   terminalSignals_->stop();
@@ -150,7 +146,6 @@ void TerminalHost::clearScreen() {
   writeAll(outputFd_, out);
   writer_.forget();
   sixelShown_.clear();
-  kittyShown_.clear();
   dirty_ = true;
 }
 
@@ -161,6 +156,12 @@ void TerminalHost::removePicture(std::string& out) {
   kittyShown_.clear();
 }
 
+void TerminalHost::removePictureNow() {
+  std::string out;
+  removePicture(out);
+  if (!out.empty()) writeAll(outputFd_, out);
+}
+
 void TerminalHost::modeChanging(pc::VideoMode, pc::VideoMode) {
   if (capture_) capture_->snapshot(pc::machine());
 }
@@ -169,9 +170,7 @@ void TerminalHost::modeChanged(pc::VideoMode now) {
   pressWait_ = false;
   if (now == pc::VideoMode::startupText) {
     // The terminal as it was, for the closing message and the shell after it.
-    std::string out;
-    removePicture(out);
-    writeAll(outputFd_, out);
+    removePictureNow();
     showing_ = false;
     modes_.leaveScreen();
     modes_.leaveRaw();

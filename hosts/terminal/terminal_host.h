@@ -89,8 +89,10 @@ class TerminalHost final : public pc::HostLink {
   void drawBlankCells(std::string& out);
   int sixelScale() const;
   int kittyScale() const;
-  // Takes the kitty image off the screen, if one is shown.
+  // Takes the kitty image off the screen, if one is shown: with what `out` draws next, or
+  // at once.
   void removePicture(std::string& out);
+  void removePictureNow();
 
   HostOptions options_;
   int inputFd_ = 0;
@@ -121,7 +123,7 @@ class TerminalHost final : public pc::HostLink {
 
   // The keyboard.
   TerminalKeyParser parser_;
-  std::string unread_;  // bytes that came with the graphics probe's answer
+  std::string unread_;  // bytes that came with the start-up query's replies
   std::deque<TerminalKey> backlog_;
   bool pressWait_ = false;   // a key wait began and has not yet counted its press
   int bytesBeforeWait_ = 0;  // in the terminal's input queue when the wait began

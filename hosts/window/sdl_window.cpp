@@ -22,8 +22,8 @@ std::unique_ptr<SdlWindow> SdlWindow::create(bool fullscreen) {
   // Hidden until it has its icon, so that the desktop never shows it without.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window = SDL_CreateWindow("mosaiko", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        logicalWidth, logicalHeight, flags);
+  SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, logicalWidth,
+                                        logicalHeight, flags);
   if (!window) return nullptr;
   // No SDL_RENDERER_PRESENTVSYNC: a present must never wait for the display, or the walk
   // would crawl at one block a refresh.

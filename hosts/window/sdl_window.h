@@ -10,6 +10,8 @@ namespace hosts {
 
 class SdlWindow {
  public:
+  // The window's title when it has nothing else to say.
+  static constexpr const char* title = "mosaiko";
   static constexpr int logicalWidth = 640;
   static constexpr int logicalHeight = 480;
 

@@ -19,8 +19,6 @@ constexpr int eventWaitMilliseconds = 250;
 // Shorter sleeps than this go to the system timer, which is more exact than an event wait.
 constexpr auto shortSleep = std::chrono::milliseconds(20);
 
-constexpr const char* windowTitle = "mosaiko";
-
 bool isWindowSystem(std::string_view driver) {
   // Without a display SDL quietly settles for a driver that shows nothing. KMS/DRM would take
   // over the console's screen, so it is used only when asked for by name.
@@ -167,7 +165,7 @@ void WindowHost::showTitle(const std::string& title) {
 void WindowHost::restoreTitleIfDue() {
   if (!titleUntil_ || Clock::now() < *titleUntil_) return;
   titleUntil_.reset();
-  if (window_) SDL_SetWindowTitle(window_->window(), windowTitle);
+  if (window_) SDL_SetWindowTitle(window_->window(), SdlWindow::title);
 }
 
 void WindowHost::showPointerUnlessFullscreen() {
