@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages mosaiko needs to build, run and test, and nothing that is
-# already there. Uses sudo when not run as root.
+# already there. Uses sudo when not run as root. The names fit Debian 12 and 13 alike; a test
+# tool that a release does not carry is left out there, and its tests say they skip for it.
 set -euo pipefail
 
 # What building and running needs: the compiler, SDL2 (and Xlib, which the window watches for
@@ -11,6 +12,8 @@ packages=(
   libsdl2-dev libx11-dev libpng-dev zlib1g-dev console-data
   imagemagick dpkg-dev
 )
+# Test tools that some releases lack (trixie has no mlterm).
+optional=()
 if [[ "${1:-}" == "--test" ]]; then
   # The tests and benchmarks; the window tests run Xvfb and openbox, type with xdotool, offer
   # the clipboard with xclip, and close, destroy, kill and drop on the window through Xlib
@@ -19,21 +22,58 @@ if [[ "${1:-}" == "--test" ]]; then
   # renderer) under Xvfb, with screenshots by ImageMagick's import; the fuzzers need clang's
   # libFuzzer; the format check needs clang-format; the install and package tests read the
   # man page and check the desktop entry, the AppStream data and the package.
-  packages+=(libgtest-dev libbenchmark-dev xvfb openbox xdotool xclip libxfixes-dev tmux clang
-    libclang-rt-14-dev clang-format xterm mlterm kitty xfonts-base fonts-dejavu-core libgl1
-    libgl1-mesa-dri man-db desktop-file-utils appstream lintian)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox xdotool xclip libxfixes-dev
+    tmux clang clang-format xterm kitty xfonts-base fonts-dejavu-core libgl1 libgl1-mesa-dri
+    man-db desktop-file-utils appstream lintian)
+  optional+=(mlterm)
 fi
 
+installed() {
+  [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)" == "install ok installed" ]]
+}
+has_candidate() {
+  local candidate
+  candidate=$(apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: *//p')
+  [[ -n "$candidate" && "$candidate" != "(none)" ]]
+}
+
+# libFuzzer comes with the runtime of the clang that is installed; before there is one, with
+# the release's default clang's (the versionless name).
+clang_runtime() {
+  local major
+  major=$(clang++ -dumpversion 2>/dev/null | cut -d. -f1 || true)
+  if [[ -n "$major" ]] && has_candidate "libclang-rt-$major-dev"; then
+    echo "libclang-rt-$major-dev"
+  else
+    echo libclang-rt-dev
+  fi
+}
+[[ "${1:-}" == "--test" ]] && packages+=("$(clang_runtime)")
+
 missing=()
-for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
-done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
+wanted=()
+for p in "${optional[@]}"; do installed "$p" || wanted+=("$p"); done
 
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+
+# The package lists are read again only when something is to be installed.
+if [[ ${#missing[@]} -gt 0 ]]; then
+  "${apt[@]}" update -q
+elif [[ ${#wanted[@]} -eq 0 ]]; then
+  exit 0
+fi
+for p in "${wanted[@]}"; do
+  if has_candidate "$p"; then
+    missing+=("$p")
+  else
+    echo "This release has no package $p; the tests that need it are skipped."
+  fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
 echo "Installing: ${missing[*]}"
 # console-data asks about keymaps unless nobody is there to answer.
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"
