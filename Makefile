@@ -17,7 +17,8 @@ deps:
 test-deps:
 	@scripts/install-deps.sh --test
 
-# Running needs neither the tests nor the benchmarks, nor what they are built with.
+# Running needs neither the tests nor the benchmarks, nor what they are built with. It keeps
+# the warnings setting a test build left, so that switching between the two rebuilds nothing.
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS)
@@ -43,23 +44,23 @@ format-check:
 	  | xargs -0 clang-format --dry-run --Werror
 
 test-plain:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DMOSAIKO_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitized:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMOSAIKO_SANITIZE=ON -DMOSAIKO_BENCH=OFF -DBUILD_TESTING=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMOSAIKO_SANITIZE=ON -DMOSAIKO_BENCH=OFF -DBUILD_TESTING=ON -DMOSAIKO_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Each fuzzer runs FUZZ_SECONDS (12 by default); `make fuzz FUZZ_SECONDS=600` for longer.
 fuzz:
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DMOSAIKO_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DMOSAIKO_FUZZ=ON -DBUILD_TESTING=OFF -DMOSAIKO_WERROR=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	scripts/run-fuzzers.sh $(FUZZ_BUILD) $${FUZZ_SECONDS:-12}
 
 bench: test-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DMOSAIKO_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS) --target mosaiko_bench
 	$(BUILD)/mosaiko_bench
 

@@ -146,7 +146,9 @@ class TerminalEndToEnd : public ::testing::Test {
     return value;
   }
 
-  void sendKeys(const std::string& keys) const { std::system((tmux("send-keys ") + keys).c_str()); }
+  void sendKeys(const std::string& keys) const {
+    EXPECT_EQ(std::system((tmux("send-keys ") + keys).c_str()), 0) << keys;
+  }
   void typeText(const std::string& text) const { sendKeys("-l " + quoted(text)); }
 
   // Polls until the condition holds, for at most a few seconds.

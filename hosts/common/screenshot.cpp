@@ -111,7 +111,11 @@ std::string screenshotName(const std::tm& localTime, int attempt) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &localTime);
   std::string name = std::string("mosaiko-") + stamp;
-  if (attempt > 1) name += "-" + std::to_string(attempt);
+  // Appended piece by piece: GCC 12 at -O3 warns of an overlapping copy in "-" + std::to_string().
+  if (attempt > 1) {
+    name += '-';
+    name += std::to_string(attempt);
+  }
   return name + ".png";
 }
 
