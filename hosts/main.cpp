@@ -7,6 +7,7 @@
 
 #include "gfx/reset.h"
 #include "hosts/common/command_line.h"
+#include "hosts/common/standard_descriptors.h"
 #include "hosts/common/window_loader.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/terminal/terminal_host.h"
@@ -41,6 +42,7 @@ std::unique_ptr<pc::HostLink> chooseHost(const hosts::HostOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!hosts::openClosedStandardDescriptors()) return 1;
   const hosts::CommandLine line = hosts::parseCommandLine(argc, argv);
   if (line.exitStatus) {
     std::cout << line.standardOutput << std::flush;

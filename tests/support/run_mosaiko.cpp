@@ -35,6 +35,7 @@ void closeFd(int& fd) {
   dup2(in.read, STDIN_FILENO);
   dup2(out.write, STDOUT_FILENO);
   dup2(err.write, STDERR_FILENO);
+  for (const int fd : request.closedDescriptors) close(fd);
   applyEnvironment(request.environment);
   if (request.workingDirectory && chdir(request.workingDirectory->c_str()) != 0) _exit(127);
   std::vector<char*> argv;

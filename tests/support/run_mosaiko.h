@@ -26,6 +26,7 @@ struct RunRequest {
   std::chrono::seconds timeLimit{60};
   std::optional<std::filesystem::path> workingDirectory;
   EnvironmentChanges environment;
+  std::vector<int> closedDescriptors;  // of 0, 1 and 2: closed, as a script may start it
 };
 
 struct RunResult {
