@@ -1,6 +1,8 @@
 #pragma once
 // A fresh directory under the system's temporary directory, removed with everything in it
-// when the object goes.
+// when the object goes, by the process that made it (not by a forked child that exits).
+
+#include <sys/types.h>
 
 #include <filesystem>
 
@@ -18,6 +20,7 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+  pid_t owner_ = -1;
 };
 
 }  // namespace support
