@@ -259,13 +259,20 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
     return parsePpm(shot.standardOutput);
   }
 
-  // A screenshot that stays the same for a moment: the terminal has drawn what it had.
+  // A screenshot that stays the same for a moment and shows the cursor: the terminal has
+  // drawn what it had. A blank window may be one from before the terminal drew its cursor.
   std::optional<support::RgbImage> settledScreenshot() const {
+    const auto drawn = [](const support::RgbImage& image) {
+      for (std::size_t i = 3; i < image.rgb.size(); ++i) {
+        if (image.rgb[i] != image.rgb[i % 3]) return true;
+      }
+      return false;
+    };
     std::optional<support::RgbImage> last = screenshot();
     for (int i = 0; i < 40; ++i) {
       std::this_thread::sleep_for(200ms);
       std::optional<support::RgbImage> now = screenshot();
-      if (now && last && now->rgb == last->rgb) return now;
+      if (now && last && now->rgb == last->rgb && drawn(*now)) return now;
       last = std::move(now);
     }
     return last;
