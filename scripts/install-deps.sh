@@ -21,10 +21,11 @@ if [[ "${1:-}" == "--test" ]]; then
   # default font in xfonts-base, DejaVu for the VT340), mlterm and kitty (on Mesa's software
   # renderer) under Xvfb, with screenshots by ImageMagick's import; the fuzzers need clang's
   # libFuzzer; the format check needs clang-format; the install and package tests read the
-  # man page and check the desktop entry, the AppStream data and the package.
+  # man page and check the desktop entry, the AppStream data and the package; test-fresh.sh
+  # makes its chroots with debootstrap.
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox xdotool xclip libxfixes-dev
     tmux clang clang-format xterm kitty xfonts-base fonts-dejavu-core libgl1 libgl1-mesa-dri
-    man-db desktop-file-utils appstream lintian)
+    man-db desktop-file-utils appstream lintian debootstrap)
   optional+=(mlterm)
 fi
 
