@@ -13,7 +13,7 @@ namespace pc {
 namespace {
 
 bool directoryExists(const std::string& path) {
-  struct stat info {};
+  struct stat info = {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -68,7 +68,7 @@ DosError DosFile::open(std::string_view cp437Name) {
   if (utf8Name_.find('\0') != std::string::npos) return DosError::badFileName;
   const int fd = ::open(utf8Name_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return dosErrorFromErrno(errno, utf8Name_);
-  struct stat info {};
+  struct stat info = {};
   if (::fstat(fd, &info) != 0) {
     const int error = errno;
     ::close(fd);

@@ -26,10 +26,10 @@ TEST(SignalNotes, note_a_signal_wake_the_pipe_and_forget_it_once_taken) {
 }
 
 TEST(SignalNotes, give_the_handlers_found_before_back) {
-  struct sigaction before {};
+  struct sigaction before = {};
   sigaction(SIGUSR1, nullptr, &before);
   { hosts::SignalNotes notes({{SIGUSR1, false}}); }
-  struct sigaction after {};
+  struct sigaction after = {};
   sigaction(SIGUSR1, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
 }

@@ -43,7 +43,7 @@ SignalNotes::SignalNotes(std::initializer_list<Watched> watched) {
     signals_[count_++] = w.signal;
     noted[w.signal].store(false);
     wakeFor[w.signal].store(wakeWrite_);
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = w.restart ? SA_RESTART : 0;

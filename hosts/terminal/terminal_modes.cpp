@@ -78,7 +78,7 @@ void installCrashHandlers() {
   if (saved.crashHandlersInstalled) return;
   saved.deletePicture = kittyDeletePicture();
   for (std::size_t i = 0; i < std::size(crashSignals); ++i) {
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = restoreOnCrash;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;

@@ -5,7 +5,7 @@
 namespace hosts {
 
 bool TerminalSignals::jobControl() {
-  struct sigaction current {};
+  struct sigaction current = {};
   sigaction(SIGTSTP, nullptr, &current);
   return current.sa_handler != SIG_IGN;
 }
@@ -23,10 +23,10 @@ TerminalEvents TerminalSignals::take() {
 
 void TerminalSignals::stop() const {
   if (!jobControl_) return;
-  struct sigaction byDefault {};
+  struct sigaction byDefault = {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
-  struct sigaction noting {};
+  struct sigaction noting = {};
   sigaction(SIGTSTP, &byDefault, &noting);
   // Not blocked here, so the process stops inside raise() until SIGCONT.
   raise(SIGTSTP);
