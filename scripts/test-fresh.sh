@@ -90,7 +90,7 @@ mountIn() {
 }
 
 seconds() { echo $(($(date +%s) - $1)); }
-step() { echo "== $release: $*" | tee -a "$log"; }
+step() { printf '\n== %s: %s\n' "$release" "$*" | tee -a "$log"; }
 fail() {
   echo "== $release: $1 failed; the last of $log:" >&2
   tail -n 60 "$log" >&2
@@ -102,6 +102,8 @@ step "debootstrap --variant=minbase from $uri"
 debootstrap --variant=minbase --keyring="$keyring" "$release" "$root" "$uri" >>"$log" 2>&1 ||
   fail debootstrap
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# As Debian's installer does, so that sudo finds the machine's own name.
+echo "127.0.1.1 $(uname -n)" >>"$root/etc/hosts"
 mountIn /proc -t proc proc
 mountIn /sys -t sysfs sysfs
 mountIn /dev --bind /dev
