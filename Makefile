@@ -3,11 +3,12 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+PACKAGE_BUILD ?= build-package
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps test-deps build run install package test format-check test-plain test-sanitized fuzz bench clean
+.PHONY: all deps test-deps build run install uninstall package test format-check test-plain test-sanitized fuzz bench clean
 
 all: build
 
@@ -31,9 +32,14 @@ run: build
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# The Debian package, in $(BUILD): sudo apt install ./$(BUILD)/mosaiko_VERSION_ARCH.deb
-package: build
-	cd $(BUILD) && cpack -G DEB
+# Takes away what the last `make install` put in place, under the DESTDIR it used.
+uninstall:
+	cmake --build $(BUILD) --target uninstall
+
+# The Debian package, built as Debian builds packages, in a folder of its own:
+# sudo apt install ./$(PACKAGE_BUILD)/mosaiko_VERSION_ARCH.deb
+package: deps
+	JOBS=$(JOBS) scripts/build-package.sh $(PACKAGE_BUILD)
 
 # The quickest answers first: the format, the plain suite, the sanitized suite, the fuzzers.
 test: test-deps
@@ -65,4 +71,4 @@ bench: test-deps
 	$(BUILD)/mosaiko_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)

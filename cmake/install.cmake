@@ -2,11 +2,25 @@
 # binary finds its window module through the path from its own folder to the module's,
 # fixed here, so the tree can be installed under any prefix.
 set(MOSAIKO_APP_ID "io.github.mosaiko.mosaiko" CACHE STRING "The desktop and AppStream id")
-set(MOSAIKO_MAINTAINER "The mosaiko developers <mosaiko@example.org>" CACHE STRING
+set(MOSAIKO_MAINTAINER "The mosaiko developers <mosaiko@mosaiko.github.io>" CACHE STRING
     "Who answers for the package: its changelog and the Debian Maintainer field")
-# The release's date, for the AppStream metadata and the changelog.
-set(MOSAIKO_RELEASE_DATE "2026-12-24")
-set(MOSAIKO_RELEASE_DATE_RFC2822 "Thu, 24 Dec 2026 12:00:00 +0000")
+set(MOSAIKO_HOMEPAGE "https://github.com/mosaiko/mosaiko")
+# The README's picture, as the release's tag holds it, for software centres.
+set(MOSAIKO_SCREENSHOT_URL "https://raw.githubusercontent.com/mosaiko/mosaiko/v${PROJECT_VERSION}/docs/mosaic.png")
+# The release's time (2026-12-24 12:00 UTC), from which its dates in the AppStream metadata
+# and the changelog are written. It also dates every file in the package, so that two
+# builds make the same package.
+set(MOSAIKO_RELEASE_EPOCH 1798113600)
+# string(TIMESTAMP) writes the time that SOURCE_DATE_EPOCH names.
+set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+set(ENV{SOURCE_DATE_EPOCH} ${MOSAIKO_RELEASE_EPOCH})
+string(TIMESTAMP MOSAIKO_RELEASE_DATE "%Y-%m-%d" UTC)
+string(TIMESTAMP MOSAIKO_RELEASE_DATE_RFC2822 "%a, %d %b %Y %H:%M:%S +0000" UTC)
+if(saved_epoch STREQUAL "")
+  unset(ENV{SOURCE_DATE_EPOCH})
+else()
+  set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
+endif()
 
 install(TARGETS mosaiko RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS mosaiko_window LIBRARY DESTINATION ${MOSAIKO_INSTALL_MODULEDIR})
@@ -41,3 +55,10 @@ install(CODE "
   set(MOSAIKO_MAN_SUBDIR \"${CMAKE_INSTALL_MANDIR}/man1\")
   set(MOSAIKO_GZIP \"${MOSAIKO_GZIP}\")
   include(\"${CMAKE_CURRENT_SOURCE_DIR}/cmake/install_man_page.cmake\")")
+
+# `make uninstall` takes away what the last install put in place: the files that CMake lists
+# in install_manifest.txt, under the DESTDIR and prefix of that install, recorded here. This
+# stays the last install rule, so that a failed install records nothing.
+install(CODE "file(WRITE \"${CMAKE_BINARY_DIR}/install_place.txt\" \"\$ENV{DESTDIR}\\n\${CMAKE_INSTALL_PREFIX}\\n\")")
+add_custom_target(uninstall COMMAND ${CMAKE_COMMAND} -DMOSAIKO_BUILD_DIR=${CMAKE_BINARY_DIR} -P
+                                    ${CMAKE_CURRENT_SOURCE_DIR}/cmake/uninstall.cmake VERBATIM)

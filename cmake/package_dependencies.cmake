@@ -1,6 +1,10 @@
-# Read by cpack once the build is done: asks dpkg-shlibdeps what the binary needs (Depends)
+# Read by cpack once the build is done. It asks dpkg-shlibdeps what the binary needs (Depends)
 # and what the window module needs on top of that (Recommends, which is SDL2).
 include(${CPACK_MOSAIKO_PACKAGE_FILES_SCRIPT})
+# Every file in the package is dated at the release, unless the builder names a time.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} ${CPACK_MOSAIKO_RELEASE_EPOCH})
+endif()
 find_program(MOSAIKO_SHLIBDEPS dpkg-shlibdeps REQUIRED)
 file(REMOVE_RECURSE "${MOSAIKO_PACKAGE_WORK}")
 # dpkg-shlibdeps wants a source package's control file; an empty one will do.

@@ -1,8 +1,9 @@
-// mosaiko as installed software: `cmake --install` under another prefix and DESTDIR, and
-// the Debian package that `make package` builds (made once for these tests by the
-// package_build test), unpacked into staging roots with dpkg -x. The installed binary runs
-// a sample and opens its window from there; the man page, the desktop entry, the AppStream
-// data and the package pass their checkers.
+// mosaiko as installed software: `cmake --install` under another prefix and DESTDIR and
+// `make uninstall` after it, and the Debian package that `make package` builds (made once
+// for these tests by the package_build test), unpacked into staging roots with dpkg -x. The
+// installed binary runs a sample and opens its window from there; the man page, the desktop
+// entry, the AppStream data and the package pass their checkers, and the package is built
+// hardened and to the byte again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,7 +157,8 @@ void expectAManPageOfEveryOption(const fs::path& page, const fs::path& binary, c
 
 fs::path cmakeBinary() { return MOSAIKO_CMAKE_COMMAND; }
 
-TEST(Install, puts_the_program_and_its_files_under_the_prefix_inside_destdir) {
+// Install and uninstall in one test: both use the build folder's record of the last install.
+TEST(Install, puts_the_program_and_its_files_under_the_prefix_inside_destdir_and_uninstall_takes_them_away) {
   support::TempDir stage;
   const std::string prefix = "/opt/mosaiko-test";
   const ToolRun install = runTool(cmakeBinary(), {"--install", MOSAIKO_BUILD_DIR, "--prefix", prefix},
@@ -169,6 +171,18 @@ TEST(Install, puts_the_program_and_its_files_under_the_prefix_inside_destdir) {
   expectAManPageOfEveryOption(root / "share/man/man1/mosaiko.1.gz", root / "bin" / "mosaiko",
                               fs::path(prefix) / "share/mosaiko/samples");
   expectDebianGzip(root / "share/man/man1/mosaiko.1.gz");
+
+  // A picture of the user's own among the samples is no file the install put there.
+  std::ofstream(root / "share/mosaiko/samples/mine.bmp") << "mine";
+  // Run without DESTDIR: uninstall takes it from the record of the install.
+  const ToolRun uninstall = runTool(cmakeBinary(), {"--build", MOSAIKO_BUILD_DIR, "--target", "uninstall"},
+                                    {{"DESTDIR", std::nullopt}});
+  ASSERT_EQ(uninstall.exitStatus, 0) << uninstall.standardOutput << uninstall.standardError;
+  EXPECT_EQ(filesUnder(root), std::set<std::string>{"share/mosaiko/samples/mine.bmp"});
+  // The program's own folders go once they are empty; the shared ones such as bin stay.
+  EXPECT_FALSE(fs::exists(root / "lib/mosaiko"));
+  EXPECT_FALSE(fs::exists(root / "share/doc/mosaiko"));
+  EXPECT_TRUE(fs::is_directory(root / "bin"));
 }
 
 // The package that the package_build test made.
@@ -180,6 +194,34 @@ fs::path packageFile() {
   }
   EXPECT_EQ(found.size(), 1u) << "in " << MOSAIKO_PACKAGE_DIR;
   return found.empty() ? fs::path() : found.front();
+}
+
+struct ShlibDependencies {
+  std::string depends;
+  std::string recommends;
+};
+
+// What dpkg-shlibdeps says the binary needs, and the module needs on top of it.
+ShlibDependencies shlibDependencies(const fs::path& binary, const fs::path& module) {
+  support::TempDir work;
+  fs::create_directories(work / "debian");
+  std::ofstream(work / "debian/control").flush();
+  support::ChildRequest request;
+  request.program = "dpkg-shlibdeps";
+  request.arguments = {"-O", "-e" + binary.string(), "-dRecommends", "-e" + module.string()};
+  request.workingDirectory = work.path();
+  request.standardOutput = work / "out";
+  request.standardError = work / "err";
+  support::ChildProcess child(request);
+  const std::optional<support::ChildEnd> end = child.waitFor(60s);
+  EXPECT_TRUE(end && end->exitStatus == 0) << readText(work / "err");
+  ShlibDependencies found;
+  std::istringstream lines(readText(work / "out"));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("shlibs:Depends=")) found.depends = line.substr(15);
+    if (line.starts_with("shlibs:Recommends=")) found.recommends = line.substr(18);
+  }
+  return found;
 }
 
 class Package : public testing::Test {
@@ -214,18 +256,23 @@ TEST_F(Package, has_the_control_fields_of_a_debian_package) {
   EXPECT_EQ(field("Priority"), "optional");
   const std::string description = field("Description");
   EXPECT_NE(description.find("\n mosaiko "), std::string::npos) << description;
-  // The binary's libraries from dpkg-shlibdeps; SDL only recommended, for the window.
-  const std::string depends = field("Depends");
-  for (const char* library : {"libc6 (>= ", "libpng16-16 (>= ", "libstdc++6 (>= "}) {
-    EXPECT_NE(depends.find(library), std::string::npos) << depends;
-  }
-  EXPECT_EQ(depends.find("sdl"), std::string::npos) << depends;
-  EXPECT_TRUE(field("Recommends").starts_with("libsdl2-2.0-0 (>= ")) << field("Recommends");
+  EXPECT_EQ(field("Homepage").rfind("https://", 0), 0u) << field("Homepage");
+  // The libraries that dpkg-shlibdeps finds the packaged binaries need, whatever the release
+  // calls their packages; SDL only recommended, for the window.
+  const ShlibDependencies expected =
+      shlibDependencies(usr() / "bin/mosaiko", usr() / "lib/mosaiko/mosaiko-window.so");
+  EXPECT_NE(expected.depends, "");
+  EXPECT_EQ(field("Depends"), expected.depends);
+  EXPECT_EQ(field("Recommends"), expected.recommends);
+  EXPECT_EQ(field("Depends").find("sdl"), std::string::npos) << field("Depends");
+  EXPECT_NE(field("Recommends").find("sdl"), std::string::npos) << field("Recommends");
   EXPECT_GT(std::stoi(field("Installed-Size")), 0);
 }
 
 TEST_F(Package, holds_stripped_binaries_and_its_files_under_usr) {
-  EXPECT_EQ(filesUnder(usr()), installedFiles("share/doc/mosaiko"));
+  std::set<std::string> files = installedFiles("share/doc/mosaiko");
+  files.insert("share/lintian/overrides/mosaiko");
+  EXPECT_EQ(filesUnder(usr()), files);
   for (const char* binary : {"bin/mosaiko", "lib/mosaiko/mosaiko-window.so"}) {
     const ToolRun sections = runTool("readelf", {"--section-headers", "--wide", (usr() / binary).string()});
     ASSERT_EQ(sections.exitStatus, 0);
@@ -234,14 +281,62 @@ TEST_F(Package, holds_stripped_binaries_and_its_files_under_usr) {
   }
   expectDebianGzip(usr() / "share/doc/mosaiko/changelog.gz");
   expectDebianGzip(usr() / "share/man/man1/mosaiko.1.gz");
-  EXPECT_NE(readText(usr() / "share/doc/mosaiko/copyright").find("Format: https://www.debian.org/doc/"),
-            std::string::npos);
 }
 
-TEST_F(Package, passes_lintian_without_an_error) {
-  const ToolRun lintian = runTool("lintian", {"--fail-on", "error", deb_.string()});
+// Machine-readable, with the text of every licence that a Files paragraph names.
+TEST_F(Package, has_a_copyright_file_with_the_text_of_each_licence_it_names) {
+  const std::string copyright = readText(usr() / "share/doc/mosaiko/copyright");
+  EXPECT_TRUE(
+      copyright.starts_with("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+  std::set<std::string> named;
+  std::set<std::string> texts;
+  std::istringstream paragraphs(std::regex_replace(copyright, std::regex("\n\n"), "\f"));
+  for (std::string paragraph; std::getline(paragraphs, paragraph, '\f');) {
+    std::smatch license;
+    if (!std::regex_search(paragraph, license, std::regex("(^|\n)License: ([^\n]+)"))) continue;
+    if (paragraph.starts_with("Files: ")) named.insert(license[2]);
+    if (paragraph.starts_with("License: ") && paragraph.find('\n') != std::string::npos)
+      texts.insert(license[2]);
+  }
+  EXPECT_EQ(named, (std::set<std::string>{"Expat", "GPL-2", "ImageMagick"}));
+  EXPECT_EQ(texts, named);
+}
+
+TEST_F(Package, passes_lintian_without_an_error_or_a_warning) {
+  const ToolRun lintian = runTool("lintian", {"--fail-on", "error,warning", deb_.string()}, {}, 300s);
   EXPECT_EQ(lintian.exitStatus, 0) << lintian.standardOutput << lintian.standardError;
   EXPECT_EQ(lintian.standardOutput.find("E: "), std::string::npos) << lintian.standardOutput;
+  EXPECT_EQ(lintian.standardOutput.find("W: "), std::string::npos) << lintian.standardOutput;
+}
+
+// What dpkg-buildflags asks for: stack protector, _FORTIFY_SOURCE, RELRO and BIND_NOW.
+TEST_F(Package, holds_binaries_built_with_debians_hardening) {
+  for (const char* binary : {"bin/mosaiko", "lib/mosaiko/mosaiko-window.so"}) {
+    const fs::path file = usr() / binary;
+    const std::string headers =
+        runTool("readelf", {"--program-headers", "--wide", file.string()}).standardOutput;
+    EXPECT_NE(headers.find("GNU_RELRO"), std::string::npos) << binary << ": no RELRO";
+    const std::string dynamic = runTool("readelf", {"--dynamic", "--wide", file.string()}).standardOutput;
+    EXPECT_TRUE(std::regex_search(dynamic, std::regex("\\(FLAGS(_1)?\\).*\\bNOW\\b")))
+        << binary << ": no BIND_NOW\n"
+        << dynamic;
+    const std::string symbols = runTool("readelf", {"--dyn-syms", "--wide", file.string()}).standardOutput;
+    EXPECT_NE(symbols.find("__stack_chk_fail"), std::string::npos) << binary << ": no stack protector";
+    EXPECT_TRUE(std::regex_search(symbols, std::regex("__[a-z]+_chk\\b"))) << binary << ": no fortified call";
+  }
+}
+
+// Built again in another folder, at another time, under another umask and time zone.
+TEST_F(Package, is_the_same_to_the_byte_when_built_again_elsewhere) {
+  support::TempDir elsewhere;
+  const fs::path build = elsewhere / "another" / "build";
+  const ToolRun again = runTool("/bin/sh",
+                                {"-c", "umask 077 && exec \"$0\" \"$1\"",
+                                 fs::path(MOSAIKO_SOURCE_DIR) / "scripts/build-package.sh", build.string()},
+                                {{"TZ", "Pacific/Kiritimati"}, {"JOBS", "4"}}, 800s);
+  ASSERT_EQ(again.exitStatus, 0) << again.standardOutput << again.standardError;
+  const fs::path second = build / deb_.filename();
+  EXPECT_EQ(readText(second), readText(deb_)) << "cmp " << deb_ << " " << second;
 }
 
 TEST_F(Package, runs_an_installed_sample_from_its_staging_root) {
@@ -255,10 +350,13 @@ TEST_F(Package, has_a_man_page_of_every_option_a_desktop_entry_and_appstream_dat
       "desktop-file-validate", {(usr() / "share/applications/io.github.mosaiko.mosaiko.desktop").string()});
   EXPECT_EQ(desktop.exitStatus, 0);
   EXPECT_EQ(desktop.standardOutput + desktop.standardError, "");
-  const ToolRun appstream = runTool(
-      "appstreamcli",
-      {"validate", "--no-net", (usr() / "share/metainfo/io.github.mosaiko.mosaiko.metainfo.xml").string()});
+  const ToolRun appstream =
+      runTool("appstreamcli", {"validate", "--pedantic", "--no-net",
+                               (usr() / "share/metainfo/io.github.mosaiko.mosaiko.metainfo.xml").string()});
   EXPECT_EQ(appstream.exitStatus, 0) << appstream.standardOutput;
+  // Only appstream 0.16 (Debian 12) says that it does not know the developer tag yet.
+  EXPECT_FALSE(std::regex_search(appstream.standardOutput, std::regex("^[EWP]: ", std::regex::multiline)))
+      << appstream.standardOutput;
 }
 
 TEST_F(Package, opens_its_window_from_the_staging_root) {
