@@ -4,11 +4,13 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 PACKAGE_BUILD ?= build-package
+WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps test-deps build run install uninstall package test format-check test-plain test-sanitized fuzz bench clean
+.PHONY: all deps test-deps build run install uninstall package test format-check test-plain test-sanitized fuzz bench clean \
+  web web-run test-web
 
 all: build
 
@@ -70,5 +72,30 @@ bench: test-deps
 	cmake --build $(BUILD) -j $(JOBS) --target mosaiko_bench
 	$(BUILD)/mosaiko_bench
 
+# The web page: a static site in $(WEB_BUILD)/site. Its font tables, samples and the native
+# binary its tests compare with come from a native build of its own, in $(WEB_BUILD)/native.
+# Debian's emscripten finds its JavaScript helpers among Debian's node modules.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web:
+	@scripts/install-deps.sh
+	@scripts/install-web-deps.sh
+	cmake -S . -B $(WEB_BUILD)/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+	cmake --build $(WEB_BUILD)/native -j $(JOBS) --target fonts samples mosaiko
+	$(WEB_ENV) emcmake cmake -S hosts/web -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DMOSAIKO_GENERATED_DIR=$(abspath $(WEB_BUILD))/native/generated \
+	  -DMOSAIKO_SAMPLES_DIR=$(abspath $(WEB_BUILD))/native/samples -DMOSAIKO_WERROR=$(if $(CI),ON,OFF)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves the site on 127.0.0.1 (PORT=0 takes a free port) and prints its address.
+web-run: web
+	node scripts/serve-web.mjs $(WEB_BUILD)/site $${PORT:-8080}
+
+# The page in Debian's headless chromium, driven by puppeteer-core, beside the native binary.
+test-web: web
+	@scripts/install-web-deps.sh --test
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	MOSAIKO_SITE=$(abspath $(WEB_BUILD))/site MOSAIKO_BINARY=$(abspath $(WEB_BUILD))/native/mosaiko \
+	  node --test --test-concurrency=1 tests/web/
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD)

@@ -1,10 +1,9 @@
 #include "program/number_item.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string>
-#include <system_error>
 
 namespace program {
 namespace {
@@ -100,8 +99,11 @@ Reading finishDecimal(const DecimalNumber& number, char mark, std::size_t end) {
       std::string text = number.digits.substr(firstNonZero);
       text += 'e';
       text += std::to_string(scale);
-      const auto [ptr, status] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-      if (status != std::errc{} || ptr != text.data() + text.size()) magnitude = 0.0;
+      // Digits and an exponent, no decimal point: strtod reads this alike in every locale,
+      // and every C library has it, where a floating-point from_chars is not everywhere.
+      char* stop = nullptr;
+      magnitude = std::strtod(text.c_str(), &stop);
+      if (stop != text.c_str() + text.size()) magnitude = 0.0;
     }
   }
   const double value = number.negative ? -magnitude : magnitude;

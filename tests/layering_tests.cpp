@@ -30,7 +30,7 @@ std::vector<std::string> offendingIncludes(const std::string& folder,
 }
 
 TEST(Layering, keeps_sdl_and_the_terminal_out_of_the_pc_the_kit_and_the_program) {
-  const std::vector<std::string> hostOnly = {"SDL", "termios", "sys/ioctl", "hosts/", "curses"};
+  const std::vector<std::string> hostOnly = {"SDL", "termios", "sys/ioctl", "hosts/", "curses", "emscripten"};
   for (const char* folder : {"pc", "gfx", "program"}) {
     EXPECT_EQ(offendingIncludes(folder, hostOnly), std::vector<std::string>{}) << folder;
   }

@@ -107,18 +107,6 @@ std::filesystem::path screenshotFolder(const ScreenshotPlaces& places) {
   return places.currentDir;
 }
 
-std::string screenshotName(const std::tm& localTime, int attempt) {
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &localTime);
-  std::string name = std::string("mosaiko-") + stamp;
-  // Appended piece by piece: GCC 12 at -O3 warns of an overlapping copy in "-" + std::to_string().
-  if (attempt > 1) {
-    name += '-';
-    name += std::to_string(attempt);
-  }
-  return name + ".png";
-}
-
 std::optional<std::filesystem::path> saveScreenshot(const pc::Machine& machine,
                                                     const std::filesystem::path& folder, std::time_t when) {
   if (machine.mode() == pc::VideoMode::startupText) return std::nullopt;

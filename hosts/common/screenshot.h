@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/common/screenshot_name.h"
 #include "pc/machine.h"
 
 namespace hosts {
@@ -32,9 +33,6 @@ std::optional<std::filesystem::path> picturesDirFromUserDirs(std::string_view us
 // The --capture folder if there is one; else the first that is a folder of XDG_PICTURES_DIR
 // (from the environment, else from user-dirs.dirs) and ~/Pictures; else the current folder.
 std::filesystem::path screenshotFolder(const ScreenshotPlaces& places);
-
-// "mosaiko-YYYYMMDD-HHMMSS.png" for the first attempt, then "mosaiko-YYYYMMDD-HHMMSS-2.png"...
-std::string screenshotName(const std::tm& localTime, int attempt);
 
 // Writes the display into `folder` (made if missing) under the first free name for `when`;
 // the file's path, or nothing if it could not be written or the display is not the PC's.

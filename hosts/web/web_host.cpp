@@ -1,0 +1,246 @@
+#include "hosts/web/web_host.h"
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "hosts/common/dropped_file.h"
+#include "hosts/common/pasted_text.h"
+#include "hosts/common/screenshot_name.h"
+#include "hosts/common/startup_text.h"
+#include "hosts/web/browser_keys.h"
+#include "pc/machine.h"
+
+namespace hosts {
+namespace {
+
+// The longest the program keeps the browser from its turn, which is when it repaints and takes
+// input: a task shorter than this goes unnoticed, and each turn costs about a frame.
+constexpr auto longestTurn = std::chrono::milliseconds(50);
+// A few microseconds of updates at most go by on one reading of the clock.
+constexpr unsigned updatesPerClockRead = 16;
+
+}  // namespace
+
+WebHost::WebHost(double buildTimeSeconds) : pacer_(buildTimeSeconds, 60.0) {}
+
+void WebHost::present() {
+  if (pc::machine().mode() == pc::VideoMode::startupText && startupScreen_) {
+    paintTextFrame(*startupScreen_, pc::machine().palette(), frame_);
+  } else {
+    paintFrame(pc::machine(), frame_);
+  }
+  page::present(frame_);
+  pacer_.presented(Clock::now());
+  dirty_ = false;
+}
+
+void WebHost::presentIfDue() {
+  if (dirty_ && pacer_.frameDue(Clock::now())) present();
+}
+
+WebHost::Clock::time_point WebHost::updateTime() {
+  if (updatesSinceClockRead_++ % updatesPerClockRead == 0) lastUpdateTime_ = Clock::now();
+  return lastUpdateTime_;
+}
+
+void WebHost::yieldIfLong() {
+  if (lastUpdateTime_ - lastYield_ < longestTurn) return;
+  page::yieldBriefly();
+  lastYield_ = lastUpdateTime_ = Clock::now();
+}
+
+void WebHost::pump() {
+  takeEvents();
+  feedBacklog();
+  presentIfDue();
+  lastUpdateTime_ = Clock::now();
+  yieldIfLong();
+}
+
+void WebHost::waitForInput() {
+  if (dirty_) present();
+  bool input = takeEvents();
+  input = feedBacklog() || input;
+  while (!input) {
+    page::waitForEvent();
+    lastYield_ = lastUpdateTime_ = Clock::now();
+    input = takeEvents();
+    input = feedBacklog() || input;
+  }
+}
+
+void WebHost::displayChanged() {
+  dirty_ = true;
+  const FramePacer::Decision decision = pacer_.onUpdate(updateTime());
+  if (!decision.present) {
+    yieldIfLong();
+    return;
+  }
+  if (decision.sleepUntil) {
+    const auto wait = std::chrono::duration<double, std::milli>(*decision.sleepUntil - Clock::now());
+    if (wait.count() > 0) page::sleepFor(wait.count());
+    lastYield_ = lastUpdateTime_ = Clock::now();
+  }
+  takeEvents();
+  present();
+  yieldIfLong();
+}
+
+void WebHost::modeChanging(pc::VideoMode from, pc::VideoMode) {
+  if (from == pc::VideoMode::startupText) return;
+  present();
+  page::captureMoment(false);
+}
+
+void WebHost::modeChanged(pc::VideoMode now) {
+  dirty_ = true;
+  if (now == pc::VideoMode::startupText) {
+    // The terminal's stand-in: blank, the cursor at the top left.
+    startupScreen_.emplace(pc::Machine::consoleColumns, pc::Machine::text3Rows);
+  } else {
+    startupScreen_.reset();
+  }
+  presentIfDue();
+}
+
+void WebHost::keyWaitBegins() {
+  takeEvents();
+  present();
+  if (pc::machine().mode() != pc::VideoMode::startupText) page::captureMoment(true);
+}
+
+void WebHost::expectUpdates(int count, double buildTimeShare) {
+  pacer_.expect(count, buildTimeShare, Clock::now());
+}
+
+void WebHost::writeStartupText(std::string_view cp437) {
+  if (!startupScreen_) startupScreen_.emplace(pc::Machine::consoleColumns, pc::Machine::text3Rows);
+  typeStartupText(*startupScreen_, cp437);
+  dirty_ = true;
+}
+
+void WebHost::programReturned() {
+  pc::Machine& pc = pc::machine();
+  present();
+  takeEvents();
+  backlog_.clear();
+  // What was pressed before the message showed does not count.
+  const std::uint64_t pressesBefore = pc.pressCount();
+  page::showMessage("mosaiko has ended: a key or a click starts it again");
+  bool clicked = false;
+  while (!clicked && pc.pressCount() == pressesBefore) {
+    page::waitForEvent();
+    for (page::Event event = page::takeEvent(); event.kind != page::EventKind::none && !clicked;
+         event = page::takeEvent()) {
+      clicked = event.kind == page::EventKind::click;
+      handle(event);
+    }
+  }
+  page::showMessage("");
+}
+
+bool WebHost::takeEvents() {
+  bool input = false;
+  for (page::Event event = page::takeEvent(); event.kind != page::EventKind::none;
+       event = page::takeEvent()) {
+    input = handle(event) || input;
+  }
+  return input;
+}
+
+bool WebHost::handle(const page::Event& event) {
+  switch (event.kind) {
+    case page::EventKind::key: return handleKey(event);
+    case page::EventKind::press: pc::machine().keyPressed(std::nullopt); return true;
+    case page::EventKind::paste: return paste(event.text);
+    case page::EventKind::drop: return typeDroppedName(event.text);
+    case page::EventKind::screenshot: takeScreenshot(); return false;
+    case page::EventKind::click:
+    case page::EventKind::none: return false;
+  }
+  return false;
+}
+
+bool WebHost::handleKey(const page::Event& event) {
+  const bool ctrl = !event.text.empty() && event.text.front() == '1';
+  const BrowserKey key = translateBrowserKey(std::string_view(event.text).substr(1), ctrl);
+  if (key.keystroke == pc::ctrlC) {
+    // Ctrl+C discards what was typed ahead and arrives at once, as a break does.
+    backlog_.clear();
+    pc::machine().keys().clear();
+  }
+  if (key.keystroke) {
+    deliver(*key.keystroke);
+  } else {
+    pc::machine().keyPressed(std::nullopt);
+  }
+  if (key.refused) beep();
+  return true;
+}
+
+void WebHost::deliver(const pc::Keystroke& key) {
+  pc::Machine& pc = pc::machine();
+  if (backlog_.empty() && pc.keys().size() < pc::KeyQueue::capacity) {
+    pc.keyPressed(key);
+  } else {
+    backlog_.push_back(key);
+  }
+}
+
+bool WebHost::feedBacklog() {
+  bool fed = false;
+  pc::Machine& pc = pc::machine();
+  while (!backlog_.empty() && pc.keys().size() < pc::KeyQueue::capacity) {
+    pc.keyPressed(backlog_.front());
+    backlog_.pop_front();
+    fed = true;
+  }
+  return fed;
+}
+
+bool WebHost::paste(std::string_view utf8) {
+  if (!pc::machine().replyInEdit()) return false;
+  bool refused = false;
+  for (const PastedKey& key : pastedKeys(utf8)) {
+    if (key.keystroke) {
+      backlog_.push_back(*key.keystroke);
+    } else {
+      refused = true;
+    }
+  }
+  if (refused) beep();
+  return feedBacklog();
+}
+
+bool WebHost::typeDroppedName(std::string_view name) {
+  const std::optional<pc::ReplyInEdit> reply = pc::machine().replyInEdit();
+  if (!reply || reply->kind != pc::ReplyKind::fileName) {
+    beep();
+    return false;
+  }
+  // Keys not yet read take room in the reply too.
+  const std::size_t pending = backlog_.size() + static_cast<std::size_t>(pc::machine().keys().size());
+  const std::size_t room = reply->room > pending ? reply->room - pending : 0;
+  std::error_code ignored;
+  const std::filesystem::path here = std::filesystem::current_path(ignored);
+  const std::optional<std::string> typed = droppedFileReply((here / std::string(name)).string(), here, room);
+  if (!typed) {
+    beep();
+    return false;
+  }
+  for (const char code : *typed) backlog_.push_back(pc::Keystroke{static_cast<std::uint8_t>(code), 0});
+  return feedBacklog();
+}
+
+void WebHost::takeScreenshot() {
+  if (pc::machine().mode() == pc::VideoMode::startupText) return;
+  // The canvas holds what was last presented; the screenshot is the display as it stands.
+  present();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  page::downloadScreenshot(screenshotName(local, 1));
+}
+
+}  // namespace hosts

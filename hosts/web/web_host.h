@@ -1,0 +1,69 @@
+#pragma once
+// The host on a web page: the PC's display on the page's canvas, its keyboard from the
+// page's key events, paste and dropped or chosen pictures, and the beep through Web Audio.
+// Every wait hands the browser its turn: a key wait awaits the page's next event, and the
+// build of the mosaic sleeps between frames as the window does. The page has no terminal, so
+// the start-up text mode is a text screen of the host's own that keeps the closing message.
+
+#include <deque>
+#include <optional>
+
+#include "hosts/common/frame_pacer.h"
+#include "hosts/web/page_bridge.h"
+#include "hosts/web/page_frame.h"
+#include "pc/host_link.h"
+#include "pc/keyboard.h"
+#include "pc/text_grid.h"
+
+namespace hosts {
+
+class WebHost final : public pc::HostLink {
+ public:
+  explicit WebHost(double buildTimeSeconds);
+
+  bool supports(pc::VideoMode) const override { return true; }
+  void pump() override;
+  void waitForInput() override;
+  void displayChanged() override;
+  void modeChanging(pc::VideoMode from, pc::VideoMode to) override;
+  void modeChanged(pc::VideoMode now) override;
+  void keyWaitBegins() override;
+  void expectUpdates(int count, double buildTimeShare) override;
+  void writeStartupText(std::string_view cp437) override;
+  void beep() override { page::beep(); }
+  // Keeps the closing message on the canvas until a key or a click.
+  void programReturned() override;
+
+ private:
+  using Clock = FramePacer::Clock;
+
+  void present();
+  void presentIfDue();
+  // The time for a screen update: read afresh only every few updates, since each reading is
+  // a call out to the browser and a fast run makes tens of thousands of updates.
+  Clock::time_point updateTime();
+  // Hands the browser its turn if the program has kept it for long.
+  void yieldIfLong();
+  // Handles every queued event; true if one of them was input for the PC.
+  bool takeEvents();
+  bool handle(const page::Event& event);
+  bool handleKey(const page::Event& event);
+  bool paste(std::string_view utf8);
+  bool typeDroppedName(std::string_view name);
+  void takeScreenshot();
+  // Keys go through the backlog while it holds any, so that they keep their order behind
+  // pasted text, which enters the PC's queue only as it has room.
+  void deliver(const pc::Keystroke& key);
+  bool feedBacklog();
+
+  FramePacer pacer_;
+  PageFrame frame_;
+  bool dirty_ = true;
+  Clock::time_point lastYield_ = Clock::now();
+  Clock::time_point lastUpdateTime_ = lastYield_;
+  unsigned updatesSinceClockRead_ = 0;
+  std::deque<pc::Keystroke> backlog_;
+  std::optional<pc::TextGrid> startupScreen_;
+};
+
+}  // namespace hosts

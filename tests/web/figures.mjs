@@ -1,0 +1,122 @@
+// Measures the web page's figures in headless chromium on 127.0.0.1 (`make web-figures`):
+// navigation to the first prompt, the transfer size gzipped without the samples, a quality-1
+// conversion beside the native binary's in the same run, and the processor time over 5 s of
+// a key wait beside a blank page's.
+import { readdirSync, readFileSync, rmSync, statSync } from "node:fs";
+import { spawnSync } from "node:child_process";
+import { join } from "node:path";
+import { gzipSync } from "node:zlib";
+import { binary, samples, site, startBrowser, temporaryFolder, typeScript, untilKeyWait } from "./support/browser.mjs";
+
+const prompt = "Please state the bitmap file to load";
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+async function freshPage(session) {
+  const context = await session.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1024, height: 800 });
+  return { page, close: () => context.close() };
+}
+
+async function firstPromptMilliseconds(session) {
+  const { page, close } = await freshPage(session);
+  await page.goto(session.origin + "?build-time=0");
+  const shown = await page.waitForFunction((text) => {
+    const canvas = document.getElementById("canvas");
+    return canvas && canvas.textContent.includes(text) ? performance.now() : false;
+  }, { polling: "mutation", timeout: 30_000 }, prompt);
+  const milliseconds = await shown.jsonValue();
+  await close();
+  return milliseconds;
+}
+
+function transferBytes() {
+  let total = 0;
+  for (const name of readdirSync(site)) {
+    const path = join(site, name);
+    if (statSync(path).isFile()) total += gzipSync(readFileSync(path), { level: 9 }).length;
+  }
+  return total;
+}
+
+// From the key that ends the two-tone picture's wait to the wait at the finished mosaic.
+async function webConversionMilliseconds(session, sample) {
+  const { page, close } = await freshPage(session);
+  await page.goto(session.origin + "?build-time=0");
+  await page.waitForFunction(() => window.mosaiko !== undefined);
+  await typeScript(page, `${sample}\r1\r`);
+  await untilKeyWait(page, 1);
+  await page.evaluate(() => window.addEventListener("keydown", () => { window.pressedAt = performance.now(); }));
+  await page.keyboard.press("Space");
+  await untilKeyWait(page, 2);
+  const milliseconds = await page.evaluate(() => window.mosaiko.keyWaitTimes[1] - window.pressedAt);
+  await close();
+  return milliseconds;
+}
+
+// The same span natively: between the captures written at those two key waits.
+function nativeConversionMilliseconds(sample) {
+  const captures = temporaryFolder();
+  spawnSync(binary, ["--headless", "--capture", captures], {
+    cwd: samples, input: `${sample}\r1\r  `, env: { PATH: "/usr/bin:/bin", HOME: captures, TERM: "dumb" },
+  });
+  const at = (name) => statSync(join(captures, name), { bigint: true }).mtimeNs;
+  const milliseconds = Number(at("003.png") - at("002.png")) / 1e6;
+  rmSync(captures, { recursive: true, force: true });
+  return milliseconds;
+}
+
+async function scriptAndTaskMilliseconds(page, seconds) {
+  const client = await page.createCDPSession();
+  await client.send("Performance.enable");
+  const read = async () => {
+    const { metrics } = await client.send("Performance.getMetrics");
+    const value = (name) => metrics.find((metric) => metric.name === name).value;
+    return [value("ScriptDuration"), value("TaskDuration")];
+  };
+  await sleep(500);
+  const [script0, task0] = await read();
+  await sleep(seconds * 1000);
+  const [script1, task1] = await read();
+  return { script: (script1 - script0) * 1000, task: (task1 - task0) * 1000 };
+}
+
+async function idleFigures(session) {
+  const blank = await freshPage(session);
+  await blank.page.goto("about:blank");
+  const browserOwn = await scriptAndTaskMilliseconds(blank.page, 5);
+  await blank.close();
+  const { page, close } = await freshPage(session);
+  await page.goto(session.origin + "?build-time=0");
+  await page.waitForFunction(() => window.mosaiko !== undefined);
+  await typeScript(page, "logo\r8\r");
+  await untilKeyWait(page, 1);
+  const waiting = await scriptAndTaskMilliseconds(page, 5);
+  await close();
+  return { browserOwn, waiting };
+}
+
+const session = await startBrowser();
+try {
+  const prompts = [];
+  for (let i = 0; i < 5; ++i) prompts.push(await firstPromptMilliseconds(session));
+  console.log(`navigation to the first prompt: median ${median(prompts).toFixed(0)} ms ` +
+              `(${prompts.map((ms) => ms.toFixed(0)).join(", ")})`);
+  console.log(`transfer size, gzip -9, without the samples: ${(transferBytes() / 1024).toFixed(1)} KiB`);
+  for (const sample of ["logo", "rose"]) {
+    const web = [];
+    const native = [];
+    for (let i = 0; i < 3; ++i) {
+      native.push(nativeConversionMilliseconds(sample));
+      web.push(await webConversionMilliseconds(session, sample));
+    }
+    console.log(`quality-1 conversion of ${sample}: web ${median(web).toFixed(1)} ms, native ` +
+                `${median(native).toFixed(1)} ms, ${(median(web) / median(native)).toFixed(2)}x`);
+  }
+  const { browserOwn, waiting } = await idleFigures(session);
+  console.log(`over 5 s of a key wait: script ${waiting.script.toFixed(2)} ms, tasks ${waiting.task.toFixed(2)} ms; ` +
+              `a blank page: script ${browserOwn.script.toFixed(2)} ms, tasks ${browserOwn.task.toFixed(2)} ms`);
+} finally {
+  await session.close();
+}

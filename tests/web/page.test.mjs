@@ -1,0 +1,133 @@
+// The page around the program: paste, the screenshot, full screen, the screen's size, the
+// sentence for a browser without WebAssembly, and no work while a key is awaited.
+import { after, before, describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { differingPixels, openPage, screenText, startBrowser, temporaryFolder, typeScript, untilKeyWait,
+  untilScreenShows } from "./support/browser.mjs";
+
+let session;
+before(async () => { session = await startBrowser(); });
+after(async () => { await session?.close(); });
+
+function paste(page, text) {
+  return page.evaluate((t) => {
+    const data = new DataTransfer();
+    data.setData("text/plain", t);
+    window.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+}
+
+const monitorSize = (page) => page.evaluate(() => {
+  const box = document.getElementById("monitor").getBoundingClientRect();
+  return [box.width, box.height];
+});
+
+describe("the page", () => {
+  it("types the first line of a paste into the reply and presses no Enter", async () => {
+    const page = await openPage(session);
+    await paste(page, "logo\nrose");
+    await untilScreenShows(page, "load... logo");
+    await new Promise((done) => setTimeout(done, 200));
+    assert.doesNotMatch(await screenText(page), /What quality/);
+    await page.close();
+  });
+
+  it("downloads the screen as the capture's PNG, named by the time, at Ctrl+F5", async () => {
+    const downloads = temporaryFolder();
+    const page = await openPage(session);
+    const client = await page.createCDPSession();
+    await client.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    await typeScript(page, "logo\r8\r");
+    await untilKeyWait(page, 1);
+    await page.keyboard.down("Control");
+    await page.keyboard.press("F5");
+    await page.keyboard.up("Control");
+    await page.waitForFunction(() => document.getElementById("note").textContent.startsWith("Saved"));
+    let names = [];
+    for (let tries = 0; tries < 50 && names.length === 0; ++tries) {
+      await new Promise((done) => setTimeout(done, 100));
+      names = readdirSync(downloads).filter((name) => name.endsWith(".png"));
+    }
+    assert.equal(names.length, 1);
+    assert.match(names[0], /^mosaiko-\d{8}-\d{6}\.png$/);
+    // The page's capture at this key wait is the one to match (the second: the first is the
+    // console before the mode changed).
+    assert.equal(await differingPixels(page, 1, readFileSync(join(downloads, names[0])).toString("base64")), 0);
+    assert.equal(await keyWaitsNow(page), 1, "the screenshot key counted as a key press");
+    await page.close();
+  });
+
+  it("switches full screen on and off with Alt+Enter and with the button", async () => {
+    const page = await openPage(session);
+    const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+    const altEnter = async () => {
+      await page.keyboard.down("Alt");
+      await page.keyboard.press("Enter");
+      await page.keyboard.up("Alt");
+    };
+    await altEnter();
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    assert.equal(await fullscreen(), "screen");
+    await altEnter();
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await page.click("#fullscreen");
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.keyboard.press("Escape");
+    await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    // None of it reached the reply.
+    assert.match(await screenText(page), /load\.\.\. ?$/m);
+    await page.close();
+  });
+
+  it("keeps the screen 4:3 at the largest whole scale that fits, following a resize", async () => {
+    const page = await openPage(session, "?build-time=0", { viewport: { width: 1000, height: 700 } });
+    assert.deepEqual(await monitorSize(page), [640, 480]);
+    await page.setViewport({ width: 1400, height: 1100 });
+    await page.waitForFunction(() => document.getElementById("monitor").getBoundingClientRect().width === 1280);
+    assert.deepEqual(await monitorSize(page), [1280, 960]);
+    await page.setViewport({ width: 500, height: 400 });
+    await page.waitForFunction(() => document.getElementById("monitor").getBoundingClientRect().width < 640);
+    const [width, height] = await monitorSize(page);
+    assert.ok(Math.abs(width / height - 4 / 3) < 0.01 && width <= 500, `${width}x${height}`);
+    await page.close();
+  });
+
+  it("says in a sentence that WebAssembly is needed where the browser has none", async () => {
+    const page = await session.browser.newPage();
+    await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+    await page.goto(session.origin);
+    const shown = await page.evaluate(() => {
+      const fallback = document.getElementById("fallback");
+      return fallback.hidden ? "" : fallback.textContent;
+    });
+    assert.match(shown, /cannot run WebAssembly/);
+    await page.close();
+  });
+
+  it("uses no processor time of its own while a key is awaited", async () => {
+    const page = await openPage(session);
+    await typeScript(page, "logo\r8\r");
+    await untilKeyWait(page, 1);
+    const client = await page.createCDPSession();
+    await client.send("Performance.enable");
+    const scriptTime = async () => {
+      const { metrics } = await client.send("Performance.getMetrics");
+      return metrics.find((metric) => metric.name === "ScriptDuration").value;
+    };
+    await new Promise((done) => setTimeout(done, 500));
+    const before = await scriptTime();
+    await new Promise((done) => setTimeout(done, 5000));
+    const spentMilliseconds = (await scriptTime() - before) * 1000;
+    console.log(`# script time over 5 s of a key wait: ${spentMilliseconds.toFixed(2)} ms`);
+    assert.ok(spentMilliseconds < 1, `${spentMilliseconds} ms`);
+    assert.equal(await keyWaitsNow(page), 1);
+    await page.close();
+  });
+});
+
+function keyWaitsNow(page) {
+  return page.evaluate(() => window.mosaiko.keyWaitTimes.length);
+}
