@@ -10,7 +10,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: all deps test-deps build run install uninstall package test format-check test-plain test-sanitized fuzz bench clean \
-  web web-run test-web
+  web web-run test-web web-figures
 
 all: build
 
@@ -96,6 +96,13 @@ test-web: web
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	MOSAIKO_SITE=$(abspath $(WEB_BUILD))/site MOSAIKO_BINARY=$(abspath $(WEB_BUILD))/native/mosaiko \
 	  node --test --test-concurrency=1 tests/web/
+
+# The page's figures in headless chromium: start-up, size, speed beside native, idle time.
+web-figures: web
+	@scripts/install-web-deps.sh --test
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	MOSAIKO_SITE=$(abspath $(WEB_BUILD))/site MOSAIKO_BINARY=$(abspath $(WEB_BUILD))/native/mosaiko \
+	  node tests/web/figures.mjs
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD)
