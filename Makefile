@@ -76,6 +76,8 @@ bench: test-deps
 # binary its tests compare with come from a native build of its own, in $(WEB_BUILD)/native.
 # Debian's emscripten finds its JavaScript helpers among Debian's node modules.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
+# Warnings stop only the project's own builds of the page (its tests), never a user's.
+WEB_WERROR ?= OFF
 web:
 	@scripts/install-deps.sh
 	@scripts/install-web-deps.sh
@@ -83,7 +85,7 @@ web:
 	cmake --build $(WEB_BUILD)/native -j $(JOBS) --target fonts samples mosaiko
 	$(WEB_ENV) emcmake cmake -S hosts/web -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DMOSAIKO_GENERATED_DIR=$(abspath $(WEB_BUILD))/native/generated \
-	  -DMOSAIKO_SAMPLES_DIR=$(abspath $(WEB_BUILD))/native/samples -DMOSAIKO_WERROR=$(if $(CI),ON,OFF)
+	  -DMOSAIKO_SAMPLES_DIR=$(abspath $(WEB_BUILD))/native/samples -DMOSAIKO_WERROR=$(WEB_WERROR)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Serves the site on 127.0.0.1 (PORT=0 takes a free port) and prints its address.
@@ -91,7 +93,8 @@ web-run: web
 	node scripts/serve-web.mjs $(WEB_BUILD)/site $${PORT:-8080}
 
 # The page in Debian's headless chromium, driven by puppeteer-core, beside the native binary.
-test-web: web
+test-web:
+	$(MAKE) web WEB_WERROR=ON
 	@scripts/install-web-deps.sh --test
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	MOSAIKO_SITE=$(abspath $(WEB_BUILD))/site MOSAIKO_BINARY=$(abspath $(WEB_BUILD))/native/mosaiko \

@@ -2,7 +2,7 @@
 // the native binary's captures of the same keys.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { nativeCaptures, openPage, screenText, startBrowser, typeScript, untilScreenShows } from "./support/browser.mjs";
+import { closePage, nativeCaptures, openPage, screenText, startBrowser, typeScript, untilScreenShows } from "./support/browser.mjs";
 import { assertSameCaptures } from "./support/captures.mjs";
 
 let session;
@@ -27,7 +27,7 @@ describe("the dialogue", () => {
       await untilScreenShows(page, shows);
       await typeScript(page, then);
       await assertSameCaptures(page, native, captures);
-      await page.close();
+      await closePage(page);
     });
   }
 
@@ -39,6 +39,6 @@ describe("the dialogue", () => {
     assert.match(await screenText(page), /^File does not exist$/m);
     await page.click("#screen");
     await untilScreenShows(page, "Please state the bitmap file to load");
-    await page.close();
+    await closePage(page);
   });
 });

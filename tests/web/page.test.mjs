@@ -4,7 +4,7 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { differingPixels, openPage, screenText, startBrowser, temporaryFolder, typeScript, untilKeyWait,
+import { closePage, differingPixels, keyWaits, openPage, screenText, startBrowser, temporaryFolder, typeScript, untilKeyWait,
   untilScreenShows } from "./support/browser.mjs";
 
 let session;
@@ -31,7 +31,7 @@ describe("the page", () => {
     await untilScreenShows(page, "load... logo");
     await new Promise((done) => setTimeout(done, 200));
     assert.doesNotMatch(await screenText(page), /What quality/);
-    await page.close();
+    await closePage(page);
   });
 
   it("downloads the screen as the capture's PNG, named by the time, at Ctrl+F5", async () => {
@@ -55,8 +55,8 @@ describe("the page", () => {
     // The page's capture at this key wait is the one to match (the second: the first is the
     // console before the mode changed).
     assert.equal(await differingPixels(page, 1, readFileSync(join(downloads, names[0])).toString("base64")), 0);
-    assert.equal(await keyWaitsNow(page), 1, "the screenshot key counted as a key press");
-    await page.close();
+    assert.equal(await keyWaits(page), 1, "the screenshot key reached the PC as a press");
+    await closePage(page);
   });
 
   it("switches full screen on and off with Alt+Enter and with the button", async () => {
@@ -74,12 +74,11 @@ describe("the page", () => {
     await page.waitForFunction(() => document.fullscreenElement === null);
     await page.click("#fullscreen");
     await page.waitForFunction(() => document.fullscreenElement !== null);
-    await page.keyboard.press("Escape");
     await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
     await page.waitForFunction(() => document.fullscreenElement === null);
     // None of it reached the reply.
     assert.match(await screenText(page), /load\.\.\. ?$/m);
-    await page.close();
+    await closePage(page);
   });
 
   it("keeps the screen 4:3 at the largest whole scale that fits, following a resize", async () => {
@@ -92,7 +91,7 @@ describe("the page", () => {
     await page.waitForFunction(() => document.getElementById("monitor").getBoundingClientRect().width < 640);
     const [width, height] = await monitorSize(page);
     assert.ok(Math.abs(width / height - 4 / 3) < 0.01 && width <= 500, `${width}x${height}`);
-    await page.close();
+    await closePage(page);
   });
 
   it("says in a sentence that WebAssembly is needed where the browser has none", async () => {
@@ -104,7 +103,7 @@ describe("the page", () => {
       return fallback.hidden ? "" : fallback.textContent;
     });
     assert.match(shown, /cannot run WebAssembly/);
-    await page.close();
+    await closePage(page);
   });
 
   it("uses no processor time of its own while a key is awaited", async () => {
@@ -123,11 +122,7 @@ describe("the page", () => {
     const spentMilliseconds = (await scriptTime() - before) * 1000;
     console.log(`# script time over 5 s of a key wait: ${spentMilliseconds.toFixed(2)} ms`);
     assert.ok(spentMilliseconds < 1, `${spentMilliseconds} ms`);
-    assert.equal(await keyWaitsNow(page), 1);
-    await page.close();
+    assert.equal(await keyWaits(page), 1);
+    await closePage(page);
   });
 });
-
-function keyWaitsNow(page) {
-  return page.evaluate(() => window.mosaiko.keyWaitTimes.length);
-}

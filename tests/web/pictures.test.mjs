@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { copyFileSync, readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
-import { choosePicture, dropPicture, imageMagick, nativeCaptures, openPage, samples, startBrowser, temporaryFolder,
+import { closePage, choosePicture, dropPicture, imageMagick, nativeCaptures, openPage, samples, startBrowser, temporaryFolder,
   typeScript, untilKeyWait, untilScreenShows } from "./support/browser.mjs";
 import { assertSameCaptures } from "./support/captures.mjs";
 import { bmpPixels, psnr } from "./support/bmp.mjs";
@@ -39,7 +39,7 @@ describe("a picture of the user's own", () => {
     const page = await openPage(session);
     await choosePicture(page, join(folder, "chosen.bmp"));
     await runTypedPicture(page, "chosen.bmp");
-    await page.close();
+    await closePage(page);
   });
 
   it("is run as it is when a BMP is dropped on the screen", async () => {
@@ -47,7 +47,7 @@ describe("a picture of the user's own", () => {
     const page = await openPage(session);
     await dropPicture(page, "dropped.bmp", readFileSync(join(folder, "dropped.bmp")), "image/bmp");
     await runTypedPicture(page, "dropped.bmp");
-    await page.close();
+    await closePage(page);
   });
 
   it("is made into a BMP and run when it is a PNG", async () => {
@@ -58,14 +58,14 @@ describe("a picture of the user's own", () => {
     await typeScript(page, "\r8\r");
     await untilKeyWait(page, 1);
     assert.equal(await page.evaluate(() => document.getElementById("canvas").width), 320);
-    await page.close();
+    await closePage(page);
   });
 
   it("is refused with a note when the browser cannot read it", async () => {
     const page = await openPage(session);
     await dropPicture(page, "broken.png", Buffer.from("not a picture"), "image/png");
     await page.waitForFunction(() => document.getElementById("note").textContent.includes("broken.png"));
-    await page.close();
+    await closePage(page);
   });
 
   for (const picture of ["rose:", "logo:", "netscape:", "wizard:"]) {
@@ -89,7 +89,7 @@ describe("a picture of the user's own", () => {
       const closeness = psnr(ours, theirs);
       console.log(`# ${picture} against ImageMagick: ${closeness.toFixed(1)} dB (blurred 3x3 PSNR)`);
       assert.ok(closeness >= 25, `only ${closeness.toFixed(1)} dB`);
-      await page.close();
+      await closePage(page);
     });
   }
 });

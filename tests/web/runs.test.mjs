@@ -1,7 +1,7 @@
 // Whole runs on the page, frame for frame against the native binary's captures of the same keys.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { nativeCaptures, openPage, startBrowser, typeScript, untilKeyWait, untilScreenShows } from "./support/browser.mjs";
+import { closePage, nativeCaptures, openPage, startBrowser, typeScript, untilKeyWait, untilScreenShows } from "./support/browser.mjs";
 import { assertSameCaptures } from "./support/captures.mjs";
 
 let session;
@@ -25,7 +25,7 @@ describe("a scripted run", () => {
       const page = await openPage(session);
       await runToTheEnd(page, reply);
       await assertSameCaptures(page, native);
-      await page.close();
+      await closePage(page);
     });
   }
 
@@ -39,6 +39,6 @@ describe("a scripted run", () => {
     await untilScreenShows(page, "Please state the bitmap file to load");
     assert.equal(await page.evaluate(() => document.getElementById("canvas").height), 480);
     assert.equal(await page.evaluate(() => document.getElementById("note").textContent), "");
-    await page.close();
+    await closePage(page);
   });
 });

@@ -63,10 +63,18 @@ export async function startBrowser() {
 export async function openPage(session, query = "?build-time=0&capture", { viewport = { width: 1024, height: 800 } } = {}) {
   const page = await session.browser.newPage();
   await page.setViewport(viewport);
-  page.on("pageerror", (error) => { throw error; });
+  page.scriptErrors = [];
+  page.on("pageerror", (error) => page.scriptErrors.push(error.message));
   await page.goto(session.origin + query);
   await page.waitForFunction(() => window.mosaiko !== undefined);
   return page;
+}
+
+// Closes a page opened by openPage, which must have met no script error.
+export async function closePage(page) {
+  const errors = page.scriptErrors ?? [];
+  await page.close();
+  if (errors.length > 0) throw new Error(`the page's script failed: ${errors.join("; ")}`);
 }
 
 export function keyWaits(page) {
