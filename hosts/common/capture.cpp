@@ -13,25 +13,9 @@
 #include <vector>
 
 #include "hosts/common/text_screen_image.h"
-#include "pc/cp437.h"
 
 namespace hosts {
 namespace {
-
-// The rows as a reader sees them: code 0 shows as a blank, as on the PC.
-std::string gridText(const pc::TextGrid& grid) {
-  std::string text;
-  for (int r = 0; r < grid.rows(); ++r) {
-    std::string row(grid.row(r));
-    for (char& c : row) {
-      if (c == '\0') c = ' ';
-    }
-    row.erase(row.find_last_not_of(' ') + 1);
-    text += pc::cp437ToUtf8(row);
-    text += '\n';
-  }
-  return text;
-}
 
 // Written beside the target and renamed, so that a reader never sees half a file.
 std::filesystem::path temporaryFor(const std::filesystem::path& target) {
@@ -177,7 +161,7 @@ void Capture::snapshot(const pc::Machine& machine) {
   const std::filesystem::path png = dir_ / numbered(next_, "png");
   bool ok = writeDisplayPng(machine, png, true) == PngWrite::written;
   if (ok && mode != pc::VideoMode::mode13h)
-    ok = writeText(dir_ / numbered(next_, "txt"), gridText(machine.text()));
+    ok = writeText(dir_ / numbered(next_, "txt"), textScreenRows(machine.text()));
   if (!ok) {
     // A capture is a by-product: losing one must not end the user's run.
     std::fprintf(stderr, "mosaiko: cannot write capture %s\n", png.c_str());

@@ -1,5 +1,6 @@
 #include "hosts/common/text_screen_image.h"
 
+#include "pc/cp437.h"
 #include "pc/fonts.h"
 
 namespace hosts {
@@ -47,6 +48,20 @@ TextScreenBits renderTextScreenBits(const pc::TextGrid& grid) {
     }
   }
   return image;
+}
+
+std::string textScreenRows(const pc::TextGrid& grid) {
+  std::string text;
+  for (int r = 0; r < grid.rows(); ++r) {
+    std::string row(grid.row(r));
+    for (char& c : row) {
+      if (c == '\0') c = ' ';
+    }
+    row.erase(row.find_last_not_of(' ') + 1);
+    text += pc::cp437ToUtf8(row);
+    text += '\n';
+  }
+  return text;
 }
 
 }  // namespace hosts

@@ -3,6 +3,7 @@
 // colour 0, no cursor. What a text screen looks like with nothing blinking on it.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "pc/text_grid.h"
@@ -20,6 +21,10 @@ struct TextScreenImage {
 };
 
 TextScreenImage renderTextScreen(const pc::TextGrid& grid);
+
+// The rows as a reader sees them, in UTF-8, each ended by a line feed: code 0 shows as a
+// blank, as on the PC, and blanks at the end of a row are dropped.
+std::string textScreenRows(const pc::TextGrid& grid);
 
 // The same picture at one bit a pixel, 1 for ink, eight pixels a byte with the leftmost in
 // bit 7: each byte is a glyph row of the font as it stands, so nothing is drawn. Text

@@ -2,7 +2,6 @@
 
 #include "hosts/common/text_screen_image.h"
 #include "hosts/window/screen_pixels.h"
-#include "pc/cp437.h"
 
 namespace hosts {
 namespace {
@@ -41,20 +40,6 @@ TextCursor cursorOf(const pc::TextGrid& grid) {
   return TextCursor{true, column * cellWidth, row * cellHeight + first, cellWidth, last - first + 1};
 }
 
-std::string textOf(const pc::TextGrid& grid) {
-  std::string text;
-  for (int r = 0; r < grid.rows(); ++r) {
-    std::string row(grid.row(r));
-    for (char& c : row) {
-      if (c == '\0') c = ' ';
-    }
-    row.erase(row.find_last_not_of(' ') + 1);
-    text += pc::cp437ToUtf8(row);
-    text += '\n';
-  }
-  return text;
-}
-
 }  // namespace
 
 void paintTextFrame(const pc::TextGrid& grid, const pc::Palette& palette, PageFrame& frame) {
@@ -62,7 +47,7 @@ void paintTextFrame(const pc::TextGrid& grid, const pc::Palette& palette, PageFr
   resize(frame, image.width, image.height);
   paintIndices(image.pixels.data(), palette, frame);
   frame.cursor = cursorOf(grid);
-  frame.text = textOf(grid);
+  frame.text = textScreenRows(grid);
 }
 
 void paintFrame(const pc::Machine& machine, PageFrame& frame) {

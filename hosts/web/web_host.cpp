@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "hosts/common/dropped_file.h"
-#include "hosts/common/pasted_text.h"
 #include "hosts/common/screenshot_name.h"
 #include "hosts/common/startup_text.h"
 #include "hosts/web/browser_keys.h"
@@ -52,7 +50,7 @@ void WebHost::yieldIfLong() {
 
 void WebHost::pump() {
   takeEvents();
-  feedBacklog();
+  backlog_.feed();
   presentIfDue();
   lastUpdateTime_ = Clock::now();
   yieldIfLong();
@@ -61,12 +59,12 @@ void WebHost::pump() {
 void WebHost::waitForInput() {
   if (dirty_) present();
   bool input = takeEvents();
-  input = feedBacklog() || input;
+  input = backlog_.feed() || input;
   while (!input) {
     page::waitForEvent();
     lastYield_ = lastUpdateTime_ = Clock::now();
     input = takeEvents();
-    input = feedBacklog() || input;
+    input = backlog_.feed() || input;
   }
 }
 
@@ -153,7 +151,11 @@ bool WebHost::handle(const page::Event& event) {
   switch (event.kind) {
     case page::EventKind::key: return handleKey(event);
     case page::EventKind::press: pc::machine().keyPressed(std::nullopt); return true;
-    case page::EventKind::paste: return paste(event.text);
+    case page::EventKind::paste: {
+      const KeyBacklog::Typed typed = backlog_.paste(event.text);
+      if (typed.refused) beep();
+      return typed.input;
+    }
     case page::EventKind::drop: return typeDroppedName(event.text);
     case page::EventKind::screenshot: takeScreenshot(); return false;
     case page::EventKind::click:
@@ -171,7 +173,7 @@ bool WebHost::handleKey(const page::Event& event) {
     pc::machine().keys().clear();
   }
   if (key.keystroke) {
-    deliver(*key.keystroke);
+    backlog_.deliver(*key.keystroke);
   } else {
     pc::machine().keyPressed(std::nullopt);
   }
@@ -179,58 +181,12 @@ bool WebHost::handleKey(const page::Event& event) {
   return true;
 }
 
-void WebHost::deliver(const pc::Keystroke& key) {
-  pc::Machine& pc = pc::machine();
-  if (backlog_.empty() && pc.keys().size() < pc::KeyQueue::capacity) {
-    pc.keyPressed(key);
-  } else {
-    backlog_.push_back(key);
-  }
-}
-
-bool WebHost::feedBacklog() {
-  bool fed = false;
-  pc::Machine& pc = pc::machine();
-  while (!backlog_.empty() && pc.keys().size() < pc::KeyQueue::capacity) {
-    pc.keyPressed(backlog_.front());
-    backlog_.pop_front();
-    fed = true;
-  }
-  return fed;
-}
-
-bool WebHost::paste(std::string_view utf8) {
-  if (!pc::machine().replyInEdit()) return false;
-  bool refused = false;
-  for (const PastedKey& key : pastedKeys(utf8)) {
-    if (key.keystroke) {
-      backlog_.push_back(*key.keystroke);
-    } else {
-      refused = true;
-    }
-  }
-  if (refused) beep();
-  return feedBacklog();
-}
-
 bool WebHost::typeDroppedName(std::string_view name) {
-  const std::optional<pc::ReplyInEdit> reply = pc::machine().replyInEdit();
-  if (!reply || reply->kind != pc::ReplyKind::fileName) {
-    beep();
-    return false;
-  }
-  // Keys not yet read take room in the reply too.
-  const std::size_t pending = backlog_.size() + static_cast<std::size_t>(pc::machine().keys().size());
-  const std::size_t room = reply->room > pending ? reply->room - pending : 0;
   std::error_code ignored;
   const std::filesystem::path here = std::filesystem::current_path(ignored);
-  const std::optional<std::string> typed = droppedFileReply((here / std::string(name)).string(), here, room);
-  if (!typed) {
-    beep();
-    return false;
-  }
-  for (const char code : *typed) backlog_.push_back(pc::Keystroke{static_cast<std::uint8_t>(code), 0});
-  return feedBacklog();
+  const KeyBacklog::Typed typed = backlog_.typeDroppedFile((here / std::string(name)).string(), here);
+  if (typed.refused) beep();
+  return typed.input;
 }
 
 void WebHost::takeScreenshot() {

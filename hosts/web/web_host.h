@@ -5,10 +5,10 @@
 // build of the mosaic sleeps between frames as the window does. The page has no terminal, so
 // the start-up text mode is a text screen of the host's own that keeps the closing message.
 
-#include <deque>
 #include <optional>
 
 #include "hosts/common/frame_pacer.h"
+#include "hosts/common/key_backlog.h"
 #include "hosts/web/page_bridge.h"
 #include "hosts/web/page_frame.h"
 #include "pc/host_link.h"
@@ -48,13 +48,9 @@ class WebHost final : public pc::HostLink {
   bool takeEvents();
   bool handle(const page::Event& event);
   bool handleKey(const page::Event& event);
-  bool paste(std::string_view utf8);
+  // A file the page has put in the current folder: its name into the file-name reply.
   bool typeDroppedName(std::string_view name);
   void takeScreenshot();
-  // Keys go through the backlog while it holds any, so that they keep their order behind
-  // pasted text, which enters the PC's queue only as it has room.
-  void deliver(const pc::Keystroke& key);
-  bool feedBacklog();
 
   FramePacer pacer_;
   PageFrame frame_;
@@ -62,7 +58,7 @@ class WebHost final : public pc::HostLink {
   Clock::time_point lastYield_ = Clock::now();
   Clock::time_point lastUpdateTime_ = lastYield_;
   unsigned updatesSinceClockRead_ = 0;
-  std::deque<pc::Keystroke> backlog_;
+  KeyBacklog backlog_;
   std::optional<pc::TextGrid> startupScreen_;
 };
 

@@ -178,7 +178,7 @@ void WindowHost::pump() {
   takeSignals();
   if (!window_ || displayLost()) return;
   drainEvents();
-  feedBacklog();
+  backlog_.feed();
   restoreTitleIfDue();
   presentIfDue();
 }
@@ -193,7 +193,7 @@ void WindowHost::waitForInput() {
   if (displayLost()) return;
   if (dirty_) present();
   bool input = drainEvents();
-  input = feedBacklog() || input;
+  input = backlog_.feed() || input;
   while (!input && !pc::machine().powerOffRequested()) {
     SDL_Event event{};
     if (SDL_WaitEventTimeout(&event, eventWaitMilliseconds) != 0) {

@@ -7,12 +7,12 @@
 
 #include <SDL.h>
 
-#include <deque>
 #include <memory>
 #include <optional>
 
 #include "hosts/common/capture.h"
 #include "hosts/common/frame_pacer.h"
+#include "hosts/common/key_backlog.h"
 #include "hosts/common/options.h"
 #include "hosts/common/stop_signals.h"
 #include "hosts/window/beeper.h"
@@ -80,10 +80,6 @@ class WindowHost final : public pc::HostLink {
   void takeScreenshot();
   // Types text from the clipboard or the primary selection into the reply being edited.
   bool paste(const char* utf8);
-  // Keys go through the backlog while it holds any, so that they keep their order behind
-  // pasted text, which enters the PC's queue only as it has room.
-  void deliver(const pc::Keystroke& key);
-  bool feedBacklog();
 
   HostOptions options_;
   bool fullscreen_ = false;
@@ -98,7 +94,7 @@ class WindowHost final : public pc::HostLink {
   std::uint8_t lastScan_ = 0;  // of the key whose text is about to arrive
   // A modifier pressed with no other key after it: it counts as a press once released.
   std::optional<SDL_Scancode> loneModifier_;
-  std::deque<pc::Keystroke> backlog_;
+  KeyBacklog backlog_;
   std::optional<Clock::time_point> titleUntil_;
   // The start-up text mode's screen, where no terminal shows what is printed there.
   bool ownStartupScreen_ = false;

@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "hosts/common/dropped_file.h"
-#include "hosts/common/pasted_text.h"
 #include "hosts/common/screenshot.h"
 #include "hosts/window/display_watch.h"
 #include "hosts/window/key_translation.h"
@@ -68,7 +66,7 @@ bool WindowHost::handleKeyDown(const SDL_KeyboardEvent& key) {
       // Every press counts here, repeats too; the characters of keys that type text come
       // with the text event that follows.
       if (down.keystroke) {
-        deliver(*down.keystroke);
+        backlog_.deliver(*down.keystroke);
       } else {
         pc::machine().keyPressed(std::nullopt);
       }
@@ -89,71 +87,29 @@ void WindowHost::handleText(const SDL_TextInputEvent& text) {
   // Text with no key-down of its own before it (an input method's) has no scan code.
   lastScan_ = 0;
   bool refused = typed.refused > 0;
-  pc::KeyQueue& queue = pc::machine().keys();
   for (const pc::Keystroke& keystroke : typed.keystrokes) {
-    if (!backlog_.empty()) {
-      backlog_.push_back(keystroke);
-    } else if (!queue.push(keystroke)) {
-      // A full keyboard queue refuses the key with a beep, as the BIOS does.
-      refused = true;
-    }
+    // A full keyboard queue refuses the key with a beep, as the BIOS does.
+    if (!backlog_.type(keystroke)) refused = true;
   }
   if (refused) beep();
-}
-
-void WindowHost::deliver(const pc::Keystroke& key) {
-  if (backlog_.empty() && pc::machine().keys().size() < pc::KeyQueue::capacity) {
-    pc::machine().keyPressed(key);
-  } else {
-    backlog_.push_back(key);
-  }
-}
-
-bool WindowHost::feedBacklog() {
-  bool fed = false;
-  pc::Machine& pc = pc::machine();
-  while (!backlog_.empty() && pc.keys().size() < pc::KeyQueue::capacity) {
-    pc.keyPressed(backlog_.front());
-    backlog_.pop_front();
-    fed = true;
-  }
-  return fed;
 }
 
 bool WindowHost::paste(const char* utf8) {
   // SDL hands over a copy that is ours to free, an empty one where there is nothing.
   const std::string text = utf8 ? utf8 : "";
   SDL_free(const_cast<char*>(utf8));
-  if (!pc::machine().replyInEdit()) return false;
-  bool refused = false;
-  for (const PastedKey& key : pastedKeys(text)) {
-    if (key.keystroke) {
-      backlog_.push_back(*key.keystroke);
-    } else {
-      refused = true;
-    }
-  }
-  if (refused) beep();
-  return feedBacklog();
+  const KeyBacklog::Typed typed = backlog_.paste(text);
+  if (typed.refused) beep();
+  return typed.input;
 }
 
 bool WindowHost::handleDrop(const SDL_DropEvent& drop) {
   const std::string path = drop.file ? drop.file : "";
   SDL_free(drop.file);
-  const std::optional<pc::ReplyInEdit> reply = pc::machine().replyInEdit();
-  if (!reply || reply->kind != pc::ReplyKind::fileName) return false;
-  // Keys not yet read take room in the reply too.
-  const std::size_t pending = backlog_.size() + static_cast<std::size_t>(pc::machine().keys().size());
-  const std::size_t room = reply->room > pending ? reply->room - pending : 0;
   std::error_code ignored;
-  const std::optional<std::string> typed =
-      droppedFileReply(path, std::filesystem::current_path(ignored), room);
-  if (!typed) {
-    beep();
-    return false;
-  }
-  for (const char code : *typed) backlog_.push_back(pc::Keystroke{static_cast<std::uint8_t>(code), 0});
-  return feedBacklog();
+  const KeyBacklog::Typed typed = backlog_.typeDroppedFile(path, std::filesystem::current_path(ignored));
+  if (typed.refused) beep();
+  return typed.input;
 }
 
 void WindowHost::takeScreenshot() {

@@ -87,7 +87,9 @@ describe("a picture of the user's own", () => {
       const theirs = bmpPixels(readFileSync(reference));
       assert.deepEqual([ours.width, ours.height], [theirs.width, theirs.height]);
       const closeness = psnr(ours, theirs);
-      console.log(`# ${picture} against ImageMagick: ${closeness.toFixed(1)} dB (blurred 3x3 PSNR)`);
+      const pixelByPixel = psnr(ours, theirs, { blur: 0 });
+      console.log(`# ${picture} against ImageMagick: PSNR ${closeness.toFixed(1)} dB blurred 3x3, ` +
+                  `${pixelByPixel.toFixed(1)} dB pixel by pixel`);
       assert.ok(closeness >= 25, `only ${closeness.toFixed(1)} dB`);
       await closePage(page);
     });

@@ -1,0 +1,67 @@
+#include "hosts/common/key_backlog.h"
+
+#include <optional>
+#include <string>
+
+#include "hosts/common/dropped_file.h"
+#include "hosts/common/pasted_text.h"
+#include "pc/machine.h"
+
+namespace hosts {
+
+void KeyBacklog::deliver(const pc::Keystroke& key) {
+  pc::Machine& pc = pc::machine();
+  if (keys_.empty() && pc.keys().size() < pc::KeyQueue::capacity) {
+    pc.keyPressed(key);
+  } else {
+    keys_.push_back(key);
+  }
+}
+
+bool KeyBacklog::type(const pc::Keystroke& key) {
+  if (!keys_.empty()) {
+    keys_.push_back(key);
+    return true;
+  }
+  return pc::machine().keys().push(key);
+}
+
+bool KeyBacklog::feed() {
+  bool fed = false;
+  pc::Machine& pc = pc::machine();
+  while (!keys_.empty() && pc.keys().size() < pc::KeyQueue::capacity) {
+    pc.keyPressed(keys_.front());
+    keys_.pop_front();
+    fed = true;
+  }
+  return fed;
+}
+
+KeyBacklog::Typed KeyBacklog::paste(std::string_view utf8) {
+  if (!pc::machine().replyInEdit()) return {};
+  Typed typed;
+  for (const PastedKey& key : pastedKeys(utf8)) {
+    if (key.keystroke) {
+      keys_.push_back(*key.keystroke);
+    } else {
+      typed.refused = true;
+    }
+  }
+  typed.input = feed();
+  return typed;
+}
+
+KeyBacklog::Typed KeyBacklog::typeDroppedFile(std::string_view path,
+                                              const std::filesystem::path& currentDir) {
+  const std::optional<pc::ReplyInEdit> reply = pc::machine().replyInEdit();
+  if (!reply || reply->kind != pc::ReplyKind::fileName) return {};
+  // Keys not yet read take room in the reply too.
+  const std::size_t pending = keys_.size() + static_cast<std::size_t>(pc::machine().keys().size());
+  const std::size_t room = reply->room > pending ? reply->room - pending : 0;
+  const std::optional<std::string> name = droppedFileReply(path, currentDir, room);
+  if (!name) return {false, true};
+  for (const char code : *name) keys_.push_back(pc::Keystroke{static_cast<std::uint8_t>(code), 0});
+  return {feed(), false};
+}
+
+}  // namespace hosts

@@ -1,0 +1,42 @@
+#pragma once
+// Keys on their way to the PC's keyboard queue, for the hosts that can type more at once
+// than the queue holds (a paste, a dropped file's name). Keys go through the backlog while
+// it holds any, so that they keep their order behind the text, which enters the queue only
+// as it has room.
+
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <string_view>
+
+#include "pc/keyboard.h"
+
+namespace hosts {
+
+class KeyBacklog {
+ public:
+  // A key press for the PC: into its queue at once while nothing waits before it and the
+  // queue has room, else behind the backlog (and counted as it leaves it).
+  void deliver(const pc::Keystroke& key);
+  // A keystroke with no press of its own to count (the text of a key already counted).
+  // False if the queue is full and refuses it, as the BIOS does.
+  bool type(const pc::Keystroke& key);
+  // Moves what the PC's queue has room for; true if anything moved.
+  bool feed();
+  void clear() { keys_.clear(); }
+  bool empty() const { return keys_.empty(); }
+
+  struct Typed {
+    bool input = false;    // keys went to the PC
+    bool refused = false;  // something could not be typed: beep
+  };
+  // The first line of pasted text, into the reply being edited; nothing without one.
+  Typed paste(std::string_view utf8);
+  // The name of a file dropped on the display, into the file-name reply; nothing without one.
+  Typed typeDroppedFile(std::string_view path, const std::filesystem::path& currentDir);
+
+ private:
+  std::deque<pc::Keystroke> keys_;
+};
+
+}  // namespace hosts
