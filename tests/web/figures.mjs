@@ -40,19 +40,27 @@ function transferBytes() {
   return total;
 }
 
-// From the key that ends the two-tone picture's wait to the wait at the finished mosaic.
-async function webConversionMilliseconds(session, sample) {
+// From the key that ends the two-tone picture's wait to the wait at the finished mosaic, and
+// how many frames the page drew meanwhile.
+async function webConversion(session, sample, query = "?build-time=0") {
   const { page, close } = await freshPage(session);
-  await page.goto(session.origin + "?build-time=0");
+  await page.goto(session.origin + query);
   await page.waitForFunction(() => window.mosaiko !== undefined);
   await typeScript(page, `${sample}\r1\r`);
   await untilKeyWait(page, 1);
-  await page.evaluate(() => window.addEventListener("keydown", () => { window.pressedAt = performance.now(); }));
+  await page.evaluate(() => {
+    window.framesDrawn = 0;
+    const present = window.mosaiko.present.bind(window.mosaiko);
+    window.mosaiko.present = (...frame) => { ++window.framesDrawn; present(...frame); };
+    // In the capture phase, before the page's own listener hands the key to the program.
+    window.addEventListener("keydown", () => { window.pressedAt = performance.now(); window.framesDrawn = 0; }, true);
+  });
   await page.keyboard.press("Space");
   await untilKeyWait(page, 2);
-  const milliseconds = await page.evaluate(() => window.mosaiko.keyWaitTimes[1] - window.pressedAt);
+  const result = await page.evaluate(() => ({ milliseconds: window.mosaiko.keyWaitTimes[1] - window.pressedAt,
+                                               frames: window.framesDrawn }));
   await close();
-  return milliseconds;
+  return result;
 }
 
 // The same span natively: between the captures written at those two key waits.
@@ -109,11 +117,13 @@ try {
     const native = [];
     for (let i = 0; i < 3; ++i) {
       native.push(nativeConversionMilliseconds(sample));
-      web.push(await webConversionMilliseconds(session, sample));
+      web.push((await webConversion(session, sample)).milliseconds);
     }
     console.log(`quality-1 conversion of ${sample}: web ${median(web).toFixed(1)} ms, native ` +
                 `${median(native).toFixed(1)} ms, ${(median(web) / median(native)).toFixed(2)}x`);
   }
+  const paced = await webConversion(session, "logo", "");
+  console.log(`quality-1 build of logo at the default 2 s: ${paced.milliseconds.toFixed(0)} ms in ${paced.frames} frames`);
   const { browserOwn, waiting } = await idleFigures(session);
   console.log(`over 5 s of a key wait: script ${waiting.script.toFixed(2)} ms, tasks ${waiting.task.toFixed(2)} ms; ` +
               `a blank page: script ${browserOwn.script.toFixed(2)} ms, tasks ${browserOwn.task.toFixed(2)} ms`);
