@@ -129,13 +129,17 @@ void WebHost::programReturned() {
   bool clicked = false;
   while (!clicked && pc.pressCount() == pressesBefore) {
     page::waitForEvent();
-    for (page::Event event = page::takeEvent(); event.kind != page::EventKind::none && !clicked;
-         event = page::takeEvent()) {
+    // Whatever follows the click is the next run's.
+    while (!clicked) {
+      const page::Event event = page::takeEvent();
+      if (event.kind == page::EventKind::none) break;
       clicked = event.kind == page::EventKind::click;
       handle(event);
     }
   }
   page::showMessage("");
+  // The next run starts from a blank screen of its own.
+  startupScreen_.reset();
 }
 
 bool WebHost::takeEvents() {
