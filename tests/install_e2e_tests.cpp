@@ -330,13 +330,15 @@ TEST_F(Package, holds_binaries_built_with_debians_hardening) {
 TEST_F(Package, is_the_same_to_the_byte_when_built_again_elsewhere) {
   support::TempDir elsewhere;
   const fs::path build = elsewhere / "another" / "build";
-  const ToolRun again = runTool("/bin/sh",
-                                {"-c", "umask 077 && exec \"$0\" \"$1\"",
-                                 fs::path(MOSAIKO_SOURCE_DIR) / "scripts/build-package.sh", build.string()},
-                                {{"TZ", "Pacific/Kiritimati"}, {"JOBS", "4"}}, 800s);
+  const ToolRun again = runTool(
+      "/bin/sh",
+      {"-c", "umask 077 && exec \"$0\" \"$1\"", fs::path(MOSAIKO_SOURCE_DIR) / "scripts/build-package.sh",
+       build.string()},
+      {{"TZ", "Pacific/Kiritimati"}, {"JOBS", "4"}, {"DEB_BUILD_MAINT_OPTIONS", "hardening=+all"}}, 800s);
   ASSERT_EQ(again.exitStatus, 0) << again.standardOutput << again.standardError;
   const fs::path second = build / deb_.filename();
-  EXPECT_EQ(readText(second), readText(deb_)) << "cmp " << deb_ << " " << second;
+  // Not EXPECT_EQ: that would print both packages.
+  EXPECT_TRUE(readText(second) == readText(deb_)) << "they differ: cmp " << deb_ << " " << second;
 }
 
 TEST_F(Package, runs_an_installed_sample_from_its_staging_root) {
