@@ -252,6 +252,9 @@ TEST_F(Package, has_the_control_fields_of_a_debian_package) {
   architecture.erase(architecture.find_last_not_of('\n') + 1);
   EXPECT_EQ(field("Architecture"), architecture);
   EXPECT_TRUE(std::regex_match(field("Maintainer"), std::regex(".+ <[^ @]+@[^ @]+>"))) << field("Maintainer");
+  // No address of the domains kept for examples.
+  EXPECT_FALSE(std::regex_search(field("Maintainer"), std::regex("[@.]example\\.(org|com|net)>")))
+      << field("Maintainer");
   EXPECT_EQ(field("Section"), "graphics");
   EXPECT_EQ(field("Priority"), "optional");
   const std::string description = field("Description");
@@ -356,7 +359,7 @@ TEST_F(Package, has_a_man_page_of_every_option_a_desktop_entry_and_appstream_dat
       runTool("appstreamcli", {"validate", "--pedantic", "--no-net",
                                (usr() / "share/metainfo/io.github.mosaiko.mosaiko.metainfo.xml").string()});
   EXPECT_EQ(appstream.exitStatus, 0) << appstream.standardOutput;
-  // Only appstream 0.16 (Debian 12) says that it does not know the developer tag yet.
+  // Notes (I:) may come: appstream 0.16 (Debian 12) does not know the developer tag yet.
   EXPECT_FALSE(std::regex_search(appstream.standardOutput, std::regex("^[EWP]: ", std::regex::multiline)))
       << appstream.standardOutput;
 }
