@@ -185,7 +185,16 @@ TEST(Install, puts_the_program_and_its_files_under_the_prefix_inside_destdir_and
   EXPECT_TRUE(fs::is_directory(root / "bin"));
 }
 
-// The package that the package_build test made.
+// scripts/build-package.sh (what `make package` runs) into `build`, under a umask and a time
+// zone.
+ToolRun buildPackage(const fs::path& build, const std::string& umask, const std::string& timeZone) {
+  return runTool("/bin/sh",
+                 {"-c", "umask " + umask + " && exec \"$0\" \"$1\"",
+                  fs::path(MOSAIKO_SOURCE_DIR) / "scripts/build-package.sh", build.string()},
+                 {{"TZ", timeZone}, {"JOBS", "4"}, {"DEB_BUILD_MAINT_OPTIONS", "hardening=+all"}}, 800s);
+}
+
+// The package that PackageBuild made.
 fs::path packageFile() {
   std::vector<fs::path> found;
   std::error_code error;
@@ -222,6 +231,13 @@ ShlibDependencies shlibDependencies(const fs::path& binary, const fs::path& modu
     if (line.starts_with("shlibs:Recommends=")) found.recommends = line.substr(18);
   }
   return found;
+}
+
+// The Package tests' fixture, run before them.
+TEST(PackageBuild, makes_the_package_as_make_package_does) {
+  const ToolRun build = buildPackage(MOSAIKO_PACKAGE_DIR, "022", "UTC");
+  ASSERT_EQ(build.exitStatus, 0) << build.standardOutput << build.standardError;
+  EXPECT_FALSE(packageFile().empty());
 }
 
 class Package : public testing::Test {
@@ -333,11 +349,7 @@ TEST_F(Package, holds_binaries_built_with_debians_hardening) {
 TEST_F(Package, is_the_same_to_the_byte_when_built_again_elsewhere) {
   support::TempDir elsewhere;
   const fs::path build = elsewhere / "another" / "build";
-  const ToolRun again = runTool(
-      "/bin/sh",
-      {"-c", "umask 077 && exec \"$0\" \"$1\"", fs::path(MOSAIKO_SOURCE_DIR) / "scripts/build-package.sh",
-       build.string()},
-      {{"TZ", "Pacific/Kiritimati"}, {"JOBS", "4"}, {"DEB_BUILD_MAINT_OPTIONS", "hardening=+all"}}, 800s);
+  const ToolRun again = buildPackage(build, "077", "Pacific/Kiritimati");
   ASSERT_EQ(again.exitStatus, 0) << again.standardOutput << again.standardError;
   const fs::path second = build / deb_.filename();
   // Not EXPECT_EQ: that would print both packages.
