@@ -2,6 +2,8 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <cstdint>
+
 #include "hosts/common/signal_notes.h"
 #include "hosts/common/stop_signals.h"
 
@@ -23,6 +25,18 @@ TEST(SignalNotes, note_a_signal_wake_the_pipe_and_forget_it_once_taken) {
   EXPECT_FALSE(notes.take(SIGUSR2));
   EXPECT_FALSE(notes.anyNoted());
   EXPECT_FALSE(wakeReadable(notes.wakeFd())) << "the pipe was left readable with nothing noted";
+}
+
+TEST(SignalNotes, tell_which_of_two_signals_came_last) {
+  hosts::SignalNotes notes({{SIGUSR1, false}, {SIGUSR2, false}});
+  raise(SIGUSR2);
+  raise(SIGUSR1);
+  raise(SIGUSR2);
+  const std::uint64_t first = notes.takeArrival(SIGUSR1);
+  const std::uint64_t last = notes.takeArrival(SIGUSR2);
+  EXPECT_GT(first, 0u);
+  EXPECT_GT(last, first) << "the second SIGUSR2 came after SIGUSR1";
+  EXPECT_EQ(notes.takeArrival(SIGUSR2), 0u);
 }
 
 TEST(SignalNotes, give_the_handlers_found_before_back) {

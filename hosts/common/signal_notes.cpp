@@ -13,7 +13,11 @@ namespace {
 
 constexpr int signalSlots = 65;  // signal numbers up to SIGRTMAX on Linux
 
-std::atomic<bool> noted[signalSlots];
+// 0: not noted; else the arrival's place among all notes.
+std::atomic<std::uint64_t> noted[signalSlots];
+std::atomic<std::uint64_t> arrivals{0};
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free,
+              "a signal handler may only use lock-free atomics");
 std::atomic<int> wakeFor[signalSlots];
 struct sigaction previous[signalSlots];
 
@@ -24,7 +28,7 @@ void onSignal(int number) {
   const char byte = 1;
   // A full pipe already wakes the reader; nothing is lost by dropping the byte.
   [[maybe_unused]] const ssize_t written = write(wakeFor[number].load(), &byte, 1);
-  noted[number].store(true);
+  noted[number].store(arrivals.fetch_add(1) + 1);
   errno = savedErrno;
 }
 
@@ -41,7 +45,7 @@ SignalNotes::SignalNotes(std::initializer_list<Watched> watched) {
   for (const Watched& w : watched) {
     if (w.signal <= 0 || w.signal >= signalSlots) throw std::logic_error("no such signal");
     signals_[count_++] = w.signal;
-    noted[w.signal].store(false);
+    noted[w.signal].store(0);
     wakeFor[w.signal].store(wakeWrite_);
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -64,15 +68,15 @@ void SignalNotes::drainWake() const {
 
 bool SignalNotes::anyNoted() const {
   for (int i = 0; i < count_; ++i) {
-    if (noted[signals_[i]].load()) return true;
+    if (noted[signals_[i]].load() != 0) return true;
   }
   return false;
 }
 
-bool SignalNotes::take(int signal) const {
-  if (!noted[signal].load()) return false;
+std::uint64_t SignalNotes::takeArrival(int signal) const {
+  if (noted[signal].load() == 0) return 0;
   drainWake();
-  return noted[signal].exchange(false);
+  return noted[signal].exchange(0);
 }
 
 }  // namespace hosts

@@ -3,6 +3,7 @@
 // in poll() on its input wakes too, with no race between looking at the notes and going to
 // sleep. The handlers found before come back when the notes go.
 
+#include <cstdint>
 #include <initializer_list>
 
 namespace hosts {
@@ -27,7 +28,10 @@ class SignalNotes {
   // Whether any watched signal is noted; no system call, so cheap enough for every update.
   bool anyNoted() const;
   // Whether the signal came since the last take; forgets it.
-  bool take(int signal) const;
+  bool take(int signal) const { return takeArrival(signal) != 0; }
+  // When the signal last came since the last take, as a count that grows with every signal
+  // noted, so that two signals tell which came last; 0 if it did not come. Forgets it.
+  std::uint64_t takeArrival(int signal) const;
 
  private:
   static constexpr int maxWatched = 4;

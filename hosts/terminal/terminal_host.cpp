@@ -114,9 +114,12 @@ void TerminalHost::takeSignals() {
   if (!terminalSignals_) return;
   const TerminalEvents events = terminalSignals_->take();
   if (events.hangup) pc::machine().requestPowerOff();
-  if (events.suspended) suspend();
-  if (events.continued) modes_.reapply();
-  if (events.resized || events.continued) {
+  if (events.suspended) {
+    suspend();  // which draws again once continued
+  } else if (events.continued) {
+    modes_.reapply();
+  }
+  if (events.resized || (events.continued && !events.suspended)) {
     readTerminalSize();
     if (showing_) clearScreen();
   }
@@ -125,10 +128,17 @@ void TerminalHost::takeSignals() {
 void TerminalHost::suspend() {
   const bool raw = modes_.raw();
   const bool screen = modes_.onScreen();
-  removePictureNow();
-  modes_.leaveScreen();
-  modes_.leaveRaw();
+  {
+    const SigttouBlocked restoring;  // the shell may have the terminal already
+    removePictureNow();
+    modes_.leaveScreen();
+    modes_.leaveRaw();
+  }
   terminalSignals_->stop();
+  // Ended while stopped (the shell's kill sends SIGTERM with SIGCONT): the end step follows,
+  // with nothing to draw first.
+  stopSignals_->deliverTo(pc::machine());
+  if (pc::machine().powerOffRequested()) return;
   // Continued: the shell had the terminal meanwhile.
   if (raw) modes_.enterRaw();
   if (screen) modes_.enterScreen();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "hosts/terminal/fatal_signals.h"
 #include "hosts/terminal/kitty_graphics.h"
 
 namespace hosts {
@@ -23,15 +24,10 @@ struct SavedTerminal {
   bool raw = false;
   bool screen = false;
   bool exitHandlerInstalled = false;
-  bool crashHandlersInstalled = false;
-  std::string_view deletePicture;  // made before the crash handlers are installed
+  std::string_view deletePicture;  // made before the signal handlers are installed
 };
 
 SavedTerminal saved;
-
-// The signals of a crash: the terminal is put back before the process dies of them.
-constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction crashActionsBefore[std::size(crashSignals)];
 
 // Alternate screen (saving the cursor), clear, autowrap off, cursor hidden, bracketed paste.
 constexpr std::string_view enterScreenSequence = "\x1b[?1049h\x1b[H\x1b[2J\x1b[?7l\x1b[?25l\x1b[?2004h";
@@ -53,46 +49,24 @@ termios rawFrom(const termios& cooked) {
   return raw;  // output processing stays: a line feed still starts a new line
 }
 
-void restoreAtExit() {
+// The shell takes the terminal back as soon as it sees the process group stop, which under
+// `sh -c` or make is before this process has put the terminal back. It then has its own
+// modes in place: setting ours from the background would undo them, or stop the process
+// on SIGTTOU if that is not blocked.
+bool ownsTerminal() { return tcgetpgrp(saved.inputFd) == getpgrp(); }
+
+// Only write(), poll(), tcsetattr() and the signal mask: safe in a signal handler too.
+void restoreTerminal() {
   if (!saved.attached) return;
-  if (saved.screen) writeAll(saved.outputFd, leaveScreenSequence);
-  if (saved.raw) tcsetattr(saved.inputFd, TCSANOW, &saved.cooked);
+  const SigttouBlocked restoring;
+  if (saved.screen) {
+    // Deletes the picture in a terminal of kitty's protocol; others ignore it.
+    writeAll(saved.outputFd, saved.deletePicture);
+    writeAll(saved.outputFd, leaveScreenSequence);
+  }
+  if (saved.raw && ownsTerminal()) tcsetattr(saved.inputFd, TCSANOW, &saved.cooked);
   saved.screen = false;
   saved.raw = false;
-}
-
-// Only write() and tcsetattr(), which are safe in a signal handler; the handler was reset
-// to the default on entry, so the signal raised again ends the process once it returns.
-void restoreOnCrash(int signal) {
-  if (saved.attached && saved.screen) {
-    // Deletes the picture in a terminal of kitty's protocol; others ignore it.
-    [[maybe_unused]] ssize_t written =
-        write(saved.outputFd, saved.deletePicture.data(), saved.deletePicture.size());
-    written = write(saved.outputFd, leaveScreenSequence.data(), leaveScreenSequence.size());
-  }
-  if (saved.attached && saved.raw) tcsetattr(saved.inputFd, TCSANOW, &saved.cooked);
-  raise(signal);
-}
-
-void installCrashHandlers() {
-  if (saved.crashHandlersInstalled) return;
-  saved.deletePicture = kittyDeletePicture();
-  for (std::size_t i = 0; i < std::size(crashSignals); ++i) {
-    struct sigaction action = {};
-    action.sa_handler = restoreOnCrash;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    sigaction(crashSignals[i], &action, &crashActionsBefore[i]);
-  }
-  saved.crashHandlersInstalled = true;
-}
-
-void removeCrashHandlers() {
-  if (!saved.crashHandlersInstalled) return;
-  for (std::size_t i = 0; i < std::size(crashSignals); ++i) {
-    sigaction(crashSignals[i], &crashActionsBefore[i], nullptr);
-  }
-  saved.crashHandlersInstalled = false;
 }
 
 }  // namespace
@@ -113,6 +87,15 @@ void writeAll(int fd, std::string_view bytes) {
   }
 }
 
+SigttouBlocked::SigttouBlocked() {
+  sigset_t sigttou;
+  sigemptyset(&sigttou);
+  sigaddset(&sigttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &sigttou, &before_);
+}
+
+SigttouBlocked::~SigttouBlocked() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
 bool TerminalModes::attach(int inputFd, int outputFd) {
   if (!isatty(inputFd) || !isatty(outputFd)) return false;
   termios cooked{};
@@ -122,16 +105,17 @@ bool TerminalModes::attach(int inputFd, int outputFd) {
   saved.cooked = cooked;
   saved.attached = true;
   if (!saved.exitHandlerInstalled) {
-    std::atexit(restoreAtExit);
+    std::atexit(restoreTerminal);
     saved.exitHandlerInstalled = true;
   }
-  installCrashHandlers();
+  saved.deletePicture = kittyDeletePicture();
+  installFatalSignalHandlers(restoreTerminal);
   return true;
 }
 
 TerminalModes::~TerminalModes() {
-  restoreAtExit();
-  removeCrashHandlers();
+  restoreTerminal();
+  removeFatalSignalHandlers();
   saved.attached = false;
 }
 
@@ -143,7 +127,8 @@ void TerminalModes::enterRaw() {
 
 void TerminalModes::leaveRaw() {
   if (!saved.attached || !saved.raw) return;
-  tcsetattr(saved.inputFd, TCSANOW, &saved.cooked);
+  const SigttouBlocked restoring;
+  if (ownsTerminal()) tcsetattr(saved.inputFd, TCSANOW, &saved.cooked);
   saved.raw = false;
 }
 
@@ -157,11 +142,14 @@ void TerminalModes::enterScreen() {
 
 void TerminalModes::leaveScreen() {
   if (!saved.attached || !saved.screen) return;
+  const SigttouBlocked restoring;
   writeAll(saved.outputFd, leaveScreenSequence);
   saved.screen = false;
 }
 
 bool TerminalModes::onScreen() const { return saved.screen; }
+
+bool TerminalModes::inForeground() const { return saved.attached && ownsTerminal(); }
 
 void TerminalModes::reapply() {
   if (!saved.attached) return;

@@ -3,10 +3,13 @@
 // editing, no echo, Ctrl+C arriving as a key; only Ctrl+Z still stops the process); the
 // alternate screen with autowrap off and bracketed paste for the PC's displays. Everything
 // changed is put back when the screen is left, when this object goes, from an atexit
-// handler should the process exit some other way, and from the handlers of the crash
-// signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) before the signal ends it. termios is restored with
-// TCSANOW, never TCSAFLUSH: keys still waiting in the terminal's input queue belong to the shell afterwards.
+// handler should the process exit some other way, and before any signal that ends the
+// process does (fatal_signals.h). termios is restored with TCSANOW, never TCSAFLUSH: keys
+// still waiting in the terminal's input queue belong to the shell afterwards. Putting back
+// never stops the process on SIGTTOU, and leaves the modes alone once another process
+// group (the shell, after Ctrl+Z) has the terminal.
 
+#include <signal.h>
 #include <termios.h>
 
 #include <string_view>
@@ -28,6 +31,21 @@ class TerminalModes {
   bool onScreen() const;
   // After the process was stopped and continued: the shell may have reset the terminal.
   void reapply();
+  // This process's group has the terminal, not the shell.
+  bool inForeground() const;
+};
+
+// SIGTTOU blocked while it lives, so that output and mode changes that put the terminal back
+// go through even from the background.
+class SigttouBlocked {
+ public:
+  SigttouBlocked();
+  ~SigttouBlocked();
+  SigttouBlocked(const SigttouBlocked&) = delete;
+  SigttouBlocked& operator=(const SigttouBlocked&) = delete;
+
+ private:
+  sigset_t before_{};
 };
 
 // Writes all of `bytes`, retrying after signals; gives up silently on a terminal that has

@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <cstdint>
+
 namespace hosts {
 
 bool TerminalSignals::jobControl() {
@@ -17,8 +19,10 @@ TerminalSignals::TerminalSignals()
 
 TerminalEvents TerminalSignals::take() {
   if (!notes_.anyNoted()) return {};
-  return TerminalEvents{notes_.take(SIGHUP), notes_.take(SIGWINCH), notes_.take(SIGTSTP) && jobControl_,
-                        notes_.take(SIGCONT)};
+  const std::uint64_t stopAt = notes_.takeArrival(SIGTSTP);
+  const std::uint64_t continueAt = notes_.takeArrival(SIGCONT);
+  return TerminalEvents{notes_.take(SIGHUP), notes_.take(SIGWINCH), jobControl_ && stopAt > continueAt,
+                        continueAt != 0};
 }
 
 void TerminalSignals::stop() const {
@@ -31,6 +35,7 @@ void TerminalSignals::stop() const {
   // Not blocked here, so the process stops inside raise() until SIGCONT.
   raise(SIGTSTP);
   sigaction(SIGTSTP, &noting, nullptr);
+  notes_.take(SIGCONT);
 }
 
 }  // namespace hosts

@@ -11,8 +11,11 @@ namespace hosts {
 struct TerminalEvents {
   bool hangup = false;
   bool resized = false;
+  // A stop request that no continue came after. One that did was already carried out by
+  // some other stop (SIGTTOU, SIGSTOP): stopping again would wait for a second continue that
+  // may never come, as when the shell continues only the process's parent.
   bool suspended = false;
-  bool continued = false;
+  bool continued = false;  // before the stop request, if both came
 };
 
 class TerminalSignals {
@@ -24,7 +27,8 @@ class TerminalSignals {
   int wakeFd() const { return notes_.wakeFd(); }
   // What arrived since the last call, and forgets it; no system call while nothing came.
   TerminalEvents take();
-  // Stops the process as SIGTSTP does by default, and returns once it is continued.
+  // Stops the process as SIGTSTP does by default, and returns once it is continued; the
+  // continue that ends this stop is taken with it.
   void stop() const;
 
  private:
