@@ -1,6 +1,7 @@
 # libFuzzer targets: the picture loader, the reply readers, the reply editor, and what the
-# terminal host reads from the terminal (keys and the replies to its start-up query), each
-# on the libraries built with the fuzzer's coverage and the address and undefined sanitizers.
+# terminal host reads from the terminal (keys, what of them is left for the shell, and the
+# replies to its start-up query), each on the libraries built with the fuzzer's coverage
+# and the address and undefined sanitizers.
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "MOSAIKO_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
 endif()
@@ -12,6 +13,7 @@ foreach(lib mosaiko_pc mosaiko_gfx mosaiko_program)
 endforeach()
 # The terminal host's readers alone: the rest of the hosts would bring SDL and libpng along.
 add_library(mosaiko_terminal_input STATIC ${CMAKE_CURRENT_SOURCE_DIR}/hosts/terminal/key_parser.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/hosts/terminal/shell_keys.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/hosts/terminal/startup_query.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/hosts/common/pasted_text.cpp)
 target_link_libraries(mosaiko_terminal_input PUBLIC mosaiko_pc)

@@ -90,6 +90,34 @@ const std::vector<Case>& cases() {
        "\x1b[200~\x1b[A\x03\x1b[201~",
        {refusedCharacter, key('[', 0), key('A', 0), refusedCharacter}},
       {"an empty paste", "\x1b[200~\x1b[201~", {}},
+      // The terminal's strings, whatever opens and ends them, type nothing.
+      {"an osc colour reply ended by st",
+       "\x1b]11;rgb:0000/0000/0000\x1b\\"
+       "x",
+       {key('x', 0)}},
+      {"an osc reply ended by bel", "\x1b]10;rgb:ffff/ffff/ffff\x07x", {key('x', 0)}},
+      {"a dcs reply ended by st or bel", "\x1bP1$r0m\x1b\\\x1bP>|xterm(388)\x07x", {key('x', 0)}},
+      {"an apc reply ended by bel", "\x1b_Gi=31;OK\x07x", {key('x', 0)}},
+      {"a pm and a sos string", "\x1bXsos\x1b\\\x1b^pm\x07x", {key('x', 0)}},
+      {"an empty string", "\x1b]\x1b\\\x1bP\x07x", {key('x', 0)}},
+      {"an osc reply in its 8-bit form",
+       "\x9d"
+       "11;rgb:0000/0000/0000\x9cx",
+       {key('x', 0)}},
+      {"8-bit dcs, sos, pm and apc",
+       "\x90q\x9c\x98s\x07\x9ep\x9c\x9f"
+       "a\x1b\\x",
+       {key('x', 0)}},
+      {"0x9c inside a 7-bit string is its text, as in UTF-8",
+       "\x1b]2;\xc5\x9c\x1b\\"
+       "x",
+       {key('x', 0)}},
+      {"control bytes inside a string", "\x1b]2;a\r\n\x03\x7f\x1b\\x", {key('x', 0)}},
+      {"cancel and substitute end a string", "\x1b]2;a\x18x\x1bPq\x1ay", {key('x', 0), key('y', 0)}},
+      {"an escape that does not begin st cuts a string off and is read anew",
+       "\x1b]11;rgb\x1b[Ax",
+       {editingKey(pc::scan::up), key('x', 0)}},
+      {"alt with the key of a string opener, alone", "\x1bX", {editingKey(0x2D)}},
   };
   return table;
 }
@@ -154,6 +182,17 @@ TEST(TerminalKeyParser, types_the_start_of_a_huge_paste_and_keeps_no_more_of_it)
   const std::vector<TerminalKey> keys = parser.feed("\x1b[201~");
   ASSERT_EQ(keys.size(), 4096u);
   EXPECT_EQ(keys.front(), key('y', 0));
+}
+
+TEST(TerminalKeyParser, keeps_a_terminal_string_open_past_a_timeout_and_holds_none_of_its_text) {
+  TerminalKeyParser parser;
+  EXPECT_EQ(parser.feed("\x1b]11;rgb:00"), std::vector<TerminalKey>{});
+  EXPECT_FALSE(parser.pending()) << "no timeout may end a string once its text has begun";
+  EXPECT_EQ(parser.flush(), std::vector<TerminalKey>{});
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(parser.feed(std::string(100000, 'y')), std::vector<TerminalKey>{});
+  EXPECT_EQ(parser.heldBytes(), 0u);
+  EXPECT_EQ(parser.feed("\x1b"), std::vector<TerminalKey>{});
+  EXPECT_EQ(parser.feed("\\x"), std::vector<TerminalKey>{key('x', 0)}) << "ST split between reads";
 }
 
 TEST(TerminalKeyParser, swallows_a_device_attributes_reply_split_across_reads) {

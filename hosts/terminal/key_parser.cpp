@@ -13,17 +13,46 @@ namespace {
 constexpr char escapeByte = '\x1b';
 // A sequence longer than this is garbage, not a key still arriving.
 constexpr std::size_t longestControlSequence = 64;
-constexpr std::size_t longestTerminalString = 4096;
 // Only the first line of a paste types anything, and a reply holds 255 codes; past this
 // much the rest of a paste is dropped unread, so that memory stays bounded.
 constexpr std::size_t longestPaste = 4096;
 constexpr std::string_view pasteEnd = "\x1b[201~";
 
+using TerminalString = TerminalKeyParser::TerminalString;
+
 struct Decoded {
   std::size_t length = 0;
-  std::optional<TerminalKey> key;  // nothing: bytes that are not a key (a terminal reply)
-  bool pasteBegins = false;        // ESC [ 200 ~: what follows is pasted text
+  std::optional<TerminalKey> key;                      // nothing: bytes that are not a key (a terminal reply)
+  bool pasteBegins = false;                            // ESC [ 200 ~: what follows is pasted text
+  TerminalString stringBegins = TerminalString::none;  // what follows is a terminal string
 };
+
+constexpr char bell = '\x07';
+constexpr char cancel = '\x18';
+constexpr char substitute = '\x1a';
+constexpr char eightBitStringTerminator = '\x9c';
+
+// Where the terminal string at the start of `text` ends, and how. Besides its terminators (ST,
+// also as 0x9C after an 8-bit introducer, or BEL), CAN and SUB cancel it, and an ESC that
+// does not begin ST cuts it off, as a terminal's own parser does.
+struct StringEnd {
+  std::size_t at = std::string_view::npos;  // npos: not in `text` yet
+  std::size_t length = 0;                   // the end's own bytes; 0 where they begin what follows
+};
+
+StringEnd findStringEnd(std::string_view text, bool eightBit) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char byte = text[i];
+    if (byte == bell || byte == cancel || byte == substitute ||
+        (eightBit && byte == eightBitStringTerminator)) {
+      return StringEnd{i, 1};
+    }
+    if (byte != escapeByte) continue;
+    if (i + 1 == text.size()) return StringEnd{};  // perhaps the first half of ST
+    return StringEnd{i, text[i + 1] == '\\' ? std::size_t{2} : std::size_t{0}};
+  }
+  return StringEnd{};
+}
 
 // How many bytes at the end of `text` could be the start of the paste's end marker.
 std::size_t partialPasteEnd(std::string_view text) {
@@ -135,18 +164,29 @@ std::optional<Decoded> decodeCsi(std::string_view pending, bool final) {
   return Decoded{length, pressWithoutKeystroke()};
 }
 
-// ESC _ ... ESC \ and ESC P ... ESC \: a terminal's reply to a graphics or other query.
-std::optional<Decoded> decodeTerminalString(std::string_view pending, bool final) {
-  const std::size_t end = pending.find("\x1b\\", 2);
-  if (end != std::string_view::npos) return Decoded{end + 2, std::nullopt};
-  if (pending.size() > longestTerminalString || final) return Decoded{pending.size(), std::nullopt};
-  return std::nullopt;
+// The key that ESC and a second byte make when they come alone: Alt with that key, which
+// the PC gives as the key's scan code and no character.
+TerminalKey altKey(char second) {
+  if (second >= 'a' && second <= 'z') return scanOnly(letterScans[second - 'a']);
+  if (second >= 'A' && second <= 'Z') return scanOnly(letterScans[second - 'A']);
+  return pressWithoutKeystroke();
+}
+
+// What opens a device control string (P), start of string (X), operating system command
+// (]), privacy message (^) or application program command (_): the terminal's replies.
+bool opensTerminalString(char second) {
+  return second == 'P' || second == 'X' || second == ']' || second == '^' || second == '_';
 }
 
 std::optional<Decoded> decodeEscape(std::string_view pending, bool final) {
   const TerminalKey escape = pressOf(pc::escapeKey);
   if (pending.size() < 2) return final ? std::optional(Decoded{1, escape}) : std::nullopt;
   const char second = pending[1];
+  if (opensTerminalString(second)) {
+    // Alt with the same key sends the same two bytes, but alone: a reply comes whole.
+    if (pending.size() > 2) return Decoded{2, std::nullopt, false, TerminalString::sevenBit};
+    return final ? std::optional(Decoded{2, altKey(second)}) : std::nullopt;
+  }
   switch (second) {
     case '[': return decodeCsi(pending, final);
     case 'O':
@@ -154,17 +194,11 @@ std::optional<Decoded> decodeEscape(std::string_view pending, bool final) {
         return final ? std::optional(Decoded{2, scanOnly(letterScans['o' - 'a'])}) : std::nullopt;
       }
       return Decoded{3, cursorKey(pending[2]).value_or(pressWithoutKeystroke())};
-    case '_':
-    case 'P': return decodeTerminalString(pending, final);
     case escapeByte: return Decoded{1, escape};
     default: break;
   }
-  const auto byte = static_cast<std::uint8_t>(second);
-  if (byte >= 0x80) return Decoded{1, escape};
-  // Alt with a key: the PC gives the key's scan code and no character.
-  if (second >= 'a' && second <= 'z') return Decoded{2, scanOnly(letterScans[second - 'a'])};
-  if (second >= 'A' && second <= 'Z') return Decoded{2, scanOnly(letterScans[second - 'A'])};
-  return Decoded{2, pressWithoutKeystroke()};
+  if (static_cast<std::uint8_t>(second) >= 0x80) return Decoded{1, escape};
+  return Decoded{2, altKey(second)};
 }
 
 std::size_t utf8Length(std::uint8_t lead) {
@@ -205,6 +239,10 @@ std::optional<Decoded> decodeOne(std::string_view pending, bool final) {
     default: break;
   }
   if (byte >= 0x20 && byte < 0x7F) return Decoded{1, pressOf(pc::Keystroke{byte, 0})};
+  // The 8-bit forms of the string introducers, never part of a UTF-8 character here.
+  if (byte == 0x90 || byte == 0x98 || byte == 0x9D || byte == 0x9E || byte == 0x9F) {
+    return Decoded{1, std::nullopt, false, TerminalString::eightBit};
+  }
   if (byte >= 0x80) return decodeCharacter(pending, final);
   // Ctrl with a letter: its control code and the letter's scan code, as the BIOS gives them.
   if (byte >= 0x01 && byte <= 0x1A) {
@@ -248,10 +286,22 @@ std::vector<TerminalKey> TerminalKeyParser::decode(bool final) {
       paste_.clear();
       continue;
     }
+    if (string_ != TerminalString::none) {
+      // Its text is dropped as it comes; only an ESC that may begin ST is kept.
+      const StringEnd end = findStringEnd(rest, string_ == TerminalString::eightBit);
+      if (end.at == std::string_view::npos) {
+        at = tail_.size() - (rest.back() == escapeByte ? 1 : 0);
+        break;
+      }
+      at += end.at + end.length;
+      string_ = TerminalString::none;
+      continue;
+    }
     const std::optional<Decoded> decoded = decodeOne(rest, final);
     if (!decoded) break;
     if (decoded->key) keys.push_back(*decoded->key);
     if (decoded->pasteBegins) pasting_ = true;
+    string_ = decoded->stringBegins;
     at += decoded->length;
   }
   tail_.erase(0, at);

@@ -183,6 +183,7 @@ void TerminalHost::modeChanged(pc::VideoMode now) {
     removePictureNow();
     showing_ = false;
     modes_.leaveScreen();
+    leaveOnlyTypingKeysQueued();
     modes_.leaveRaw();
     return;
   }

@@ -8,7 +8,7 @@
 //
 // A key wait counts a key press without reading it: the key stays in the terminal's input
 // queue, so that the keys that end the program's last waits reach the shell afterwards, as
-// they reached the DOS prompt.
+// they reached the DOS prompt; of those, only the ones that type a character.
 
 #include <chrono>
 #include <cstdint>
@@ -78,6 +78,9 @@ class TerminalHost final : public pc::HostLink {
   void feedBacklog();
   int pendingInputBytes() const;
   void sleepUntil(Clock::time_point until);
+  // At the end, while still raw so that nothing given back is echoed: of the keys in the
+  // terminal's input queue, only those that type a character stay for the shell.
+  void leaveOnlyTypingKeysQueued();
 
   // Output (terminal_display.cpp).
   void present();

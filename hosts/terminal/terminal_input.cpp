@@ -2,11 +2,13 @@
 // that turn the terminal's bytes into the PC's keystrokes.
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
 
+#include "hosts/terminal/shell_keys.h"
 #include "hosts/terminal/terminal_host.h"
 #include "pc/machine.h"
 
@@ -19,6 +21,8 @@ constexpr int escapeTimeoutMilliseconds = 40;
 // comes, so the queue's length is looked at this often instead.
 constexpr int queueCheckMilliseconds = 20;
 constexpr std::size_t readChunk = 4096;
+// More than a shell's line holds; a terminal that keeps sending is not waited out.
+constexpr std::size_t mostKeysForTheShell = 4096;
 
 bool hungUp(short revents) { return (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0; }
 
@@ -150,6 +154,24 @@ void TerminalHost::feedBacklog() {
     backlog_.pop_front();
     pc.keyPressed(key.keystroke);
     if (key.refused) beep();
+  }
+}
+
+void TerminalHost::leaveOnlyTypingKeysQueued() {
+  if (gone_ || !modes_.inForeground()) return;  // reading from the background would stop the process
+  std::string queued;
+  for (int pending = pendingInputBytes(); pending > 0 && queued.size() < mostKeysForTheShell;
+       pending = pendingInputBytes()) {
+    char buffer[readChunk];
+    const ssize_t got = read(inputFd_, buffer, std::min(sizeof buffer, static_cast<std::size_t>(pending)));
+    if (got <= 0) break;
+    queued.append(buffer, static_cast<std::size_t>(got));
+  }
+  if (queued.size() >= mostKeysForTheShell) tcflush(inputFd_, TCIFLUSH);
+  // Given back as the terminal would have sent them. A kernel that lets no program do that
+  // (legacy_tiocsti off) keeps none: a key lost is better than a shell that closes.
+  for (const char byte : keysForTheShell(queued)) {
+    if (ioctl(inputFd_, TIOCSTI, &byte) != 0) break;
   }
 }
 
