@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +46,20 @@ std::string commandOutput(const std::string& command) {
     pclose(pipe);
   }
   return output;
+}
+
+// Whether a program may give keys back to its own terminal (TIOCSTI), as the host does with
+// those it leaves for the shell: not where the kernel's legacy_tiocsti is off, unless the
+// process may administer the system (CAP_SYS_ADMIN, bit 21).
+bool keysCanBeGivenBack() {
+  std::ifstream setting("/proc/sys/dev/tty/legacy_tiocsti");
+  int legacy = 1;
+  if (!(setting >> legacy) || legacy != 0) return true;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("CapEff:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> 21) & 1;
+  }
+  return false;
 }
 
 bool tmuxAvailable() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
@@ -118,9 +133,21 @@ class TerminalEndToEnd : public ::testing::Test {
   }
 
   // The line that runs the binary, noting its process id.
-  std::string runLine() const {
+  std::string runLine(const std::string& buildSeconds = "0") const {
     return "bash -c 'echo $$ > " + quoted((dir_ / "pid").string()) + "; exec \"$@\"' mosaiko " +
-           quoted(MOSAIKO_BINARY) + " --terminal --build-time 0 --capture " + quoted(captureDir().string());
+           quoted(MOSAIKO_BINARY) + " --terminal --build-time " + buildSeconds + " --capture " +
+           quoted(captureDir().string());
+  }
+
+  // An interactive shell in a tmux pane, with no start-up files and no history file.
+  void startShell(int columns, int rows) {
+    const std::string shell = "env HOME=" + quoted(dir_.path().string()) +
+                              " HISTFILE=/dev/null PS1='$ ' bash --norc --noprofile -i";
+    const std::string command = tmux("new-session -d -x " + std::to_string(columns) + " -y " +
+                                     std::to_string(rows) + " " + quoted(shell));
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    started_ = true;
+    socketPath_ = paneFlag("socket_path");
   }
 
   // A shell script in a tmux pane, after it has noted the terminal's modes in s1.
@@ -184,6 +211,30 @@ class TerminalEndToEnd : public ::testing::Test {
     });
   }
 
+  // Whether any of the top 50 rows differs from the braille of a capture: drawing has begun.
+  bool screenLeavesBrailleOf(const std::string& capture) const {
+    const std::optional<support::RgbImage> image = support::readPng(captureDir() / capture);
+    if (!image) return false;
+    const std::vector<std::u32string> expected = expectedBraille(*image);
+    return eventually([&] {
+      const std::vector<std::u32string> lines = screenLines();
+      for (std::size_t r = 0; r < expected.size(); ++r) {
+        if (r >= lines.size() || lines[r].substr(0, 160) != expected[r]) return true;
+      }
+      return false;
+    });
+  }
+
+  std::size_t linesReading(const std::string& text) const {
+    std::size_t count = 0;
+    std::istringstream screen(screenText());
+    for (std::string line; std::getline(screen, line);) {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      if (line == text) ++count;
+    }
+    return count;
+  }
+
   pid_t binaryPid() const {
     std::ifstream in(dir_ / "pid");
     pid_t pid = 0;
@@ -230,8 +281,9 @@ TEST_F(TerminalEndToEnd, runs_the_whole_program_and_leaves_the_last_keys_to_the_
   expectTheTerminalAsItWas();
   const std::string screen = screenText();
   EXPECT_NE(screen.find("status:0"), std::string::npos) << screen;
-  // Both keys that ended a wait were left unread, in order, for whatever reads next.
-  EXPECT_NE(screen.find("got:[ab]"), std::string::npos) << screen;
+  // Both keys that ended a wait were left unread, in order, for whatever reads next; where
+  // the kernel lets no program give keys back, none.
+  EXPECT_NE(screen.find(keysCanBeGivenBack() ? "got:[ab]" : "got:[]"), std::string::npos) << screen;
   // No query renamed the pane: tmux's own title is the host's name.
   EXPECT_EQ(paneFlag("pane_title"), paneFlag("host"));
 }
@@ -256,15 +308,17 @@ TEST_F(TerminalEndToEnd, scales_the_picture_down_to_a_small_terminal_and_says_so
   expectTheTerminalAsItWas();
 }
 
-// A stop signal ends the run through its end step; a crash signal still ends the process,
-// as the shell sees, but only after the terminal is put back.
+// A stop signal ends the run through its end step; any other signal whose default action
+// ends the process still ends it, as the shell sees, but only after the terminal is put back.
 TEST_F(TerminalEndToEnd, restores_the_terminal_whatever_signal_ends_the_run) {
   struct Ending {
     int signal;
     int status;
   };
-  for (const Ending ending : {Ending{SIGTERM, 0}, Ending{SIGHUP, 0}, Ending{SIGSEGV, 128 + SIGSEGV},
-                              Ending{SIGABRT, 128 + SIGABRT}}) {
+  for (const Ending ending :
+       {Ending{SIGTERM, 0}, Ending{SIGHUP, 0}, Ending{SIGSEGV, 128 + SIGSEGV}, Ending{SIGABRT, 128 + SIGABRT},
+        Ending{SIGQUIT, 128 + SIGQUIT}, Ending{SIGUSR1, 128 + SIGUSR1}, Ending{SIGALRM, 128 + SIGALRM},
+        Ending{SIGPIPE, 128 + SIGPIPE}, Ending{SIGRTMIN + 2, 128 + SIGRTMIN + 2}}) {
     SCOPED_TRACE(ending.signal);
     TearDown();
     SetUp();
@@ -332,6 +386,110 @@ TEST_F(TerminalEndToEnd, leaves_the_terminal_as_it_was_while_suspended_and_draws
     expectTheTerminalAsItWas();
     EXPECT_NE(screenText().find("status:0"), std::string::npos) << screenText();
   }
+}
+
+// `sh -c` and make keep the binary in their own process group and have no job control of
+// their own: Ctrl+Z stops them with it, and the shell takes the terminal back at once.
+TEST_F(TerminalEndToEnd, suspends_and_continues_under_a_parent_without_job_control) {
+  const std::filesystem::path makefile = dir_ / "Makefile";
+  for (const bool underMake : {false, true}) {
+    for (const bool duringTheBuild : {false, true}) {
+      SCOPED_TRACE(std::string(underMake ? "make" : "sh -c") +
+                   (duringTheBuild ? ", during the build" : ", at the picture"));
+      TearDown();
+      SetUp();
+      std::filesystem::remove_all(captureDir());
+      const std::string run = runLine(duringTheBuild ? "4" : "0") + "; echo inner:$?";
+      std::string parent = "sh -c " + quoted(run);
+      if (underMake) {
+        std::string recipe;
+        for (const char c : run) recipe += c == '$' ? std::string("$$") : std::string(1, c);
+        std::ofstream(makefile) << "run:\n\t" << recipe << "\n";
+        parent = "make -s -f " + quoted(makefile.string()) + " run";
+      }
+      startScript(200, 60,
+                  "set -m\n" + parent + "\n" + "echo \"stopped:$?\"\n" +
+                      // The shell may have the terminal before the run has put it back.
+                      "for i in $(seq 100); do [ \"$s1\" = \"$(stty -g)\" ] && break; sleep 0.05; done\n" +
+                      "[ \"$s1\" = \"$(stty -g)\" ] && echo modes:restored-while-stopped\n" +
+                      "read -r -n1 k\n" + "fg %1 >/dev/null\n" + "echo \"status:$?\"\n" +
+                      "[ \"$s1\" = \"$(stty -g)\" ] && echo modes:restored\n" + "echo shell:done\n" +
+                      "sleep 60\n");
+      answerTheDialogue();
+      ASSERT_TRUE(captured("002.png")) << screenText();
+      ASSERT_TRUE(screenShowsBrailleOf("002.png")) << "the two-tone picture";
+      if (duringTheBuild) {
+        sendKeys("a");
+        ASSERT_TRUE(screenLeavesBrailleOf("002.png")) << "the build never began";
+      }
+      sendKeys("C-z");
+      ASSERT_TRUE(screenShows("stopped:148")) << screenText();
+      EXPECT_TRUE(screenShows("modes:restored-while-stopped")) << screenText();
+      EXPECT_EQ(paneFlag("alternate_on"), "0");
+      EXPECT_EQ(paneFlag("cursor_flag"), "1");
+
+      sendKeys("x");  // the shell's read, which then continues the run
+      EXPECT_TRUE(eventually([&] { return paneFlag("alternate_on") == "1"; })) << screenText();
+      if (!duringTheBuild) {
+        EXPECT_TRUE(screenShowsBrailleOf("002.png")) << "the picture, drawn again";
+        sendKeys("a");
+      }
+      ASSERT_TRUE(eventually([&] { return std::filesystem::exists(captureDir() / "003.png"); }, 20000ms))
+          << screenText();
+      EXPECT_TRUE(screenShowsBrailleOf("003.png")) << "the finished mosaic";
+      sendKeys("b");
+      expectTheTerminalAsItWas();
+      EXPECT_NE(screenText().find("status:0"), std::string::npos) << screenText();
+    }
+  }
+}
+
+// A control key or an escape sequence left queued would act in the shell: Ctrl+D closes it,
+// Up brings back the run's own command for the Enter that follows.
+TEST_F(TerminalEndToEnd, leaves_the_shell_no_key_that_acts_on_its_own) {
+  struct Ending {
+    const char* atThePicture;
+    const char* atTheMosaic;
+  };
+  for (const Ending keys : {Ending{"C-d", "C-d"}, Ending{"Up", "Enter"}, Ending{"F5", "C-d"}}) {
+    SCOPED_TRACE(std::string(keys.atThePicture) + ", then " + keys.atTheMosaic);
+    TearDown();
+    SetUp();
+    std::filesystem::remove_all(captureDir());
+    startShell(200, 60);
+    ASSERT_TRUE(screenShows("$")) << screenText();
+    typeText(runLine() + "; echo run-$((1+1))-ended");
+    sendKeys("Enter");
+    answerTheDialogue();
+    ASSERT_TRUE(captured("002.png")) << screenText();
+    sendKeys(keys.atThePicture);
+    ASSERT_TRUE(captured("003.png")) << screenText();
+    sendKeys(keys.atTheMosaic);
+    ASSERT_TRUE(screenShows("run-2-ended")) << screenText();
+    typeText("echo alive-$((6*7))");
+    sendKeys("Enter");
+    EXPECT_TRUE(screenShows("alive-42")) << "the shell is gone or had something typed\n" << screenText();
+    EXPECT_EQ(linesReading("run-2-ended"), 1u) << "the run was started again\n" << screenText();
+    EXPECT_EQ(paneFlag("alternate_on"), "0");
+  }
+}
+
+// A reply the terminal sends late, or one a multiplexer forwards, arrives as input.
+TEST_F(TerminalEndToEnd, types_nothing_of_the_terminal_strings_that_arrive_at_the_name_prompt) {
+  start(100, 40, 1);
+  ASSERT_TRUE(screenShows("Please state the bitmap file to load...")) << screenText();
+  typeText("ab");
+  // OSC 11 ended by ST, OSC 10 by BEL, a DCS reply, and an 8-bit OSC.
+  sendKeys(
+      "-H 1b 5d 31 31 3b 72 67 62 3a 30 2f 30 2f 30 1b 5c 1b 5d 31 30 3b 72 67 62 07 1b 50 31 24 72 "
+      "30 6d 1b 5c 9d 31 31 3b 78 9c");
+  typeText("cd");
+  ASSERT_TRUE(screenShows("abcd")) << screenText();
+  const std::string screen = screenText();
+  EXPECT_EQ(screen.find("rgb"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("11;"), std::string::npos) << screen;
+  kill(binaryPid(), SIGTERM);
+  expectTheTerminalAsItWas();
 }
 
 TEST_F(TerminalEndToEnd, types_the_first_line_of_a_paste_into_the_reply_and_never_presses_enter) {

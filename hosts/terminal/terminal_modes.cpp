@@ -5,8 +5,10 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 
 #include "hosts/terminal/fatal_signals.h"
 #include "hosts/terminal/kitty_graphics.h"
@@ -49,13 +51,25 @@ termios rawFrom(const termios& cooked) {
   return raw;  // output processing stays: a line feed still starts a new line
 }
 
-// The shell takes the terminal back as soon as it sees the process group stop, which under
-// `sh -c` or make is before this process has put the terminal back. It then has its own
-// modes in place: setting ours from the background would undo them, or stop the process
-// on SIGTTOU if that is not blocked.
 bool ownsTerminal() { return tcgetpgrp(saved.inputFd) == getpgrp(); }
 
-// Only write(), poll(), tcsetattr() and the signal mask: safe in a signal handler too.
+bool sameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
+
+// The shell takes the terminal back as soon as it sees the process group stop, which under
+// `sh -c` or make is before this process has put the terminal back. So the modes are put
+// back from the background too (SIGTTOU blocked), but only while they are still the raw
+// ones set here: an interactive shell sets its own, which must stay.
+void restoreModes() {
+  termios now{};
+  if (tcgetattr(saved.inputFd, &now) != 0 || !sameModes(now, rawFrom(saved.cooked))) return;
+  tcsetattr(saved.inputFd, TCSANOW, &saved.cooked);
+}
+
+// Only write(), poll(), tcgetattr(), tcsetattr() and the signal mask: safe in a signal
+// handler too.
 void restoreTerminal() {
   if (!saved.attached) return;
   const SigttouBlocked restoring;
@@ -64,7 +78,7 @@ void restoreTerminal() {
     writeAll(saved.outputFd, saved.deletePicture);
     writeAll(saved.outputFd, leaveScreenSequence);
   }
-  if (saved.raw && ownsTerminal()) tcsetattr(saved.inputFd, TCSANOW, &saved.cooked);
+  if (saved.raw) restoreModes();
   saved.screen = false;
   saved.raw = false;
 }
@@ -128,7 +142,7 @@ void TerminalModes::enterRaw() {
 void TerminalModes::leaveRaw() {
   if (!saved.attached || !saved.raw) return;
   const SigttouBlocked restoring;
-  if (ownsTerminal()) tcsetattr(saved.inputFd, TCSANOW, &saved.cooked);
+  restoreModes();
   saved.raw = false;
 }
 

@@ -6,8 +6,8 @@
 // handler should the process exit some other way, and before any signal that ends the
 // process does (fatal_signals.h). termios is restored with TCSANOW, never TCSAFLUSH: keys
 // still waiting in the terminal's input queue belong to the shell afterwards. Putting back
-// never stops the process on SIGTTOU, and leaves the modes alone once another process
-// group (the shell, after Ctrl+Z) has the terminal.
+// never stops the process on SIGTTOU, and leaves the modes alone once someone else (the
+// shell, after Ctrl+Z) has set them.
 
 #include <signal.h>
 #include <termios.h>
