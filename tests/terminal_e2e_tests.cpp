@@ -141,11 +141,15 @@ class TerminalEndToEnd : public ::testing::Test {
 
   // An interactive shell in a tmux pane, with no start-up files and no history file.
   void startShell(int columns, int rows) {
-    const std::string shell = "env HOME=" + quoted(dir_.path().string()) +
-                              " HISTFILE=/dev/null PS1='$ ' bash --norc --noprofile -i";
-    const std::string command = tmux("new-session -d -x " + std::to_string(columns) + " -y " +
-                                     std::to_string(rows) + " " + quoted(shell));
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    startPane(columns, rows,
+              "env HOME=" + quoted(dir_.path().string()) +
+                  " HISTFILE=/dev/null PS1='$ ' bash --norc --noprofile -i");
+  }
+
+  void startPane(int columns, int rows, const std::string& command) {
+    const std::string session = tmux("new-session -d -x " + std::to_string(columns) + " -y " +
+                                     std::to_string(rows) + " " + quoted(command));
+    ASSERT_EQ(std::system(session.c_str()), 0);
     started_ = true;
     socketPath_ = paneFlag("socket_path");
   }
@@ -156,11 +160,7 @@ class TerminalEndToEnd : public ::testing::Test {
     std::ofstream out(script);
     out << "s1=$(stty -g)\n" << body;
     out.close();
-    const std::string command = tmux("new-session -d -x " + std::to_string(columns) + " -y " +
-                                     std::to_string(rows) + " " + quoted("bash " + quoted(script.string())));
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    started_ = true;
-    socketPath_ = paneFlag("socket_path");
+    startPane(columns, rows, "bash " + quoted(script.string()));
   }
 
   std::filesystem::path captureDir() const { return dir_ / "capture"; }
