@@ -5,8 +5,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <string>
 
 #include "hosts/terminal/shell_keys.h"
 #include "hosts/terminal/terminal_host.h"

@@ -27,6 +27,9 @@ TerminalEvents TerminalSignals::take() {
 
 void TerminalSignals::stop() const {
   if (!jobControl_) return;
+  // Continued since the stop request was taken (the shell's fg came first): stopping now would
+  // wait for a continue that has already come.
+  if (notes_.take(SIGCONT)) return;
   struct sigaction byDefault = {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);

@@ -28,7 +28,8 @@ class TerminalSignals {
   // What arrived since the last call, and forgets it; no system call while nothing came.
   TerminalEvents take();
   // Stops the process as SIGTSTP does by default, and returns once it is continued; the
-  // continue that ends this stop is taken with it.
+  // continue that ends this stop is taken with it. Where one came since the last take, it
+  // does not stop at all.
   void stop() const;
 
  private:
