@@ -4,7 +4,9 @@
 # (as `make run` starts it) and a wrapper script, with Ctrl+Z at the two-tone picture and
 # during the build. A run is clean when, after Ctrl+Z, the shell has the terminal back
 # with its modes and the main screen; `fg` brings the picture back; the run completes;
-# and afterwards the modes are as before and no process is left stopped. Needs a built tree.
+# and afterwards the modes are as before and no process is left stopped. Also counted: the
+# runs in which the shell wrote its "Stopped" notice before the run had left the alternate
+# screen, so that the notice went with it. Needs a built tree.
 #   scripts/suspend-under-parents.sh [BUILD_DIR] [RUNS]
 set -uo pipefail
 build=$(realpath "${1:-build}")
@@ -38,6 +40,12 @@ within() {
 shows() { tmux_ capture-pane -p | grep -qF -- "$1"; }
 flag_is() { [[ $(tmux_ display -p "#{$1}") == "$2" ]]; }
 exists() { [[ -e $1 ]]; }
+# Every process in the pane but the shell is stopped.
+all_stopped() {
+  local tty
+  tty=$(tmux_ display -p '#{pane_tty}')
+  ! ps -o stat=,comm= -t "${tty#/dev/}" | grep -v ' bash$' | grep -qv '^T'
+}
 type_line() { tmux_ send-keys -l -- "$1" && tmux_ send-keys Enter; }
 
 # One run; prints what went wrong, if anything, and fails then.
@@ -60,8 +68,10 @@ one_run() {
     sleep 0.5
   fi
   tmux_ send-keys C-z
-  within 50 shows "Stopped" || { echo "the shell did not get the terminal back"; return 1; }
+  within 50 all_stopped || { echo "the run did not stop"; return 1; }
   within 20 flag_is alternate_on 0 || { echo "the alternate screen stayed on while stopped"; return 1; }
+  # The shell may take the terminal and say so before the run has left the alternate screen.
+  within 10 shows "Stopped" || echo "notice hidden"
   type_line '[ "$s1" = "$(stty -g)" ] && echo modes-while-stopped-ok'
   within 50 shows "modes-while-stopped-ok" || { echo "the modes were not put back while stopped"; return 1; }
   type_line fg
@@ -83,16 +93,17 @@ one_run() {
 
 for parent in "sh -c" make "a wrapper script"; do
   for at in "at the picture" "during the build"; do
-    clean=0
+    clean=0 hidden=0
     for run in $(seq "$runs"); do
       socket="suspend-$$-$run"
-      if failure=$(one_run "$parent" "$at"); then
+      if report=$(one_run "$parent" "$at"); then
         clean=$((clean + 1))
       else
-        echo "  $parent, $at, run $run: $failure"
+        echo "  $parent, $at, run $run: ${report##*$'\n'}"
       fi
+      [[ $report == *"notice hidden"* ]] && hidden=$((hidden + 1))
       tmux_ kill-server 2>/dev/null
     done
-    echo "$parent, $at: $clean of $runs clean"
+    echo "$parent, $at: $clean of $runs clean; the shell's notice hidden in $hidden"
   done
 done
