@@ -408,9 +408,11 @@ TEST_F(TerminalEndToEnd, suspends_and_continues_under_a_parent_without_job_contr
         parent = "make -s -f " + quoted(makefile.string()) + " run";
       }
       startScript(200, 60,
-                  "set -m\n" + parent + "\n" + "echo \"stopped:$?\"\n" +
-                      // The shell may have the terminal before the run has put it back.
+                  "set -m\n" + parent + "\n" + "stopped=$?\n" +
+                      // The shell may have the terminal before the run has put it back; what
+                      // it writes before then goes with the alternate screen.
                       "for i in $(seq 100); do [ \"$s1\" = \"$(stty -g)\" ] && break; sleep 0.05; done\n" +
+                      "echo \"stopped:$stopped\"\n" +
                       "[ \"$s1\" = \"$(stty -g)\" ] && echo modes:restored-while-stopped\n" +
                       "read -r -n1 k\n" + "fg %1 >/dev/null\n" + "echo \"status:$?\"\n" +
                       "[ \"$s1\" = \"$(stty -g)\" ] && echo modes:restored\n" + "echo shell:done\n" +
