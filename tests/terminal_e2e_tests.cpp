@@ -388,6 +388,32 @@ TEST_F(TerminalEndToEnd, leaves_the_terminal_as_it_was_while_suspended_and_draws
   }
 }
 
+// The shell's kill sends SIGTERM and SIGCONT to a stopped job, which then ends from the
+// background, where setting the terminal up again would stop it once more.
+TEST_F(TerminalEndToEnd, ends_through_its_end_step_when_killed_while_suspended) {
+  startShell(200, 60);
+  ASSERT_TRUE(screenShows("$")) << screenText();
+  typeText("s1=$(stty -g)");
+  sendKeys("Enter");
+  typeText(runLine());
+  sendKeys("Enter");
+  answerTheDialogue();
+  ASSERT_TRUE(captured("002.png")) << screenText();
+  sendKeys("C-z");
+  ASSERT_TRUE(screenShows("Stopped")) << screenText();
+  const pid_t pid = binaryPid();
+  ASSERT_GT(pid, 0);
+  typeText("kill %1");
+  sendKeys("Enter");
+  EXPECT_TRUE(eventually([&] { return kill(pid, 0) != 0; })) << "still there, stopped again\n"
+                                                             << screenText();
+  typeText("[ \"$s1\" = \"$(stty -g)\" ] && echo modes:restored");
+  sendKeys("Enter");
+  EXPECT_TRUE(screenShows("modes:restored")) << screenText();
+  EXPECT_EQ(paneFlag("alternate_on"), "0");
+  EXPECT_EQ(paneFlag("cursor_flag"), "1");
+}
+
 // `sh -c` and make keep the binary in their own process group and have no job control of
 // their own: Ctrl+Z stops them with it, and the shell takes the terminal back at once.
 TEST_F(TerminalEndToEnd, suspends_and_continues_under_a_parent_without_job_control) {

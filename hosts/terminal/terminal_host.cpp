@@ -187,6 +187,9 @@ void TerminalHost::modeChanged(pc::VideoMode now) {
     modes_.leaveRaw();
     return;
   }
+  // Ending: nothing more is shown, and from the background (killed while stopped) setting
+  // the terminal up again would only stop the process once more.
+  if (pc::machine().powerOffRequested()) return;
   modes_.enterRaw();
   modes_.enterScreen();
   showing_ = true;
