@@ -34,8 +34,8 @@ namespace hosts {
 class TerminalHost final : public pc::HostLink {
  public:
   // nullptr unless standard input and output are both a terminal that can address its
-  // cursor. SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT and the crash signals are
-  // this host's until it goes.
+  // cursor. SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT and the signals that end
+  // the process (fatal_signals.h) are this host's until it goes.
   static std::unique_ptr<TerminalHost> open(const HostOptions& options);
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
