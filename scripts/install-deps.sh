@@ -17,15 +17,15 @@ optional=()
 if [[ "${1:-}" == "--test" ]]; then
   # The tests and benchmarks; the window tests run Xvfb and openbox, type with xdotool, offer
   # the clipboard with xclip, and close, destroy, kill and drop on the window through Xlib
-  # (and read its cursor through XFixes); the terminal tests run tmux, and xterm (its
-  # default font in xfonts-base, DejaVu for the VT340), mlterm and kitty (on Mesa's software
-  # renderer) under Xvfb, with screenshots by ImageMagick's import; the fuzzers need clang's
-  # libFuzzer; the format check needs clang-format; the install and package tests read the
-  # man page and check the desktop entry, the AppStream data and the package; test-fresh.sh
-  # makes its chroots with debootstrap.
+  # (and read its cursor through XFixes); the terminal tests run tmux and GNU screen, and xterm
+  # (its default font in xfonts-base, DejaVu for the VT340), mlterm, kitty (on Mesa's software
+  # renderer), Konsole, urxvt and LXTerminal under Xvfb, with screenshots by ImageMagick's
+  # import; the fuzzers need clang's libFuzzer; the format check needs clang-format; the
+  # install and package tests read the man page and check the desktop entry, the AppStream
+  # data and the package; test-fresh.sh makes its chroots with debootstrap.
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox xdotool xclip libxfixes-dev
     tmux clang clang-format xterm kitty xfonts-base fonts-dejavu-core libgl1 libgl1-mesa-dri
-    man-db desktop-file-utils appstream lintian debootstrap)
+    man-db desktop-file-utils appstream lintian debootstrap screen konsole rxvt-unicode lxterminal)
   optional+=(mlterm)
 fi
 

@@ -1,6 +1,6 @@
 // The real binary in real terminal emulators, each with its window on an X server of the
 // test's own: xterm as a VT340 wider than its largest sixel image, mlterm (sixel), plain
-// xterm on its white background (braille) and kitty (its graphics protocol). Screenshots of
+// xterm on its white background (braille), kitty and Konsole (kitty's protocol). Screenshots of
 // the window are checked against the run's own --capture frames: the same pixels at the
 // scale the host chose, or for braille ink and paper in the right cells. Afterwards the
 // terminal must look as it did before the run.
@@ -54,6 +54,14 @@ const Emulator emulators[] = {
      {"kitty", "--config", "NONE", "-o", "cursor_blink_interval=0", "-o", "remember_window_size=no", "-o",
       "initial_window_width=700", "-o", "initial_window_height=460"},
      {{"LIBGL_ALWAYS_SOFTWARE", "1"}},
+     Form::pixels,
+     2},
+    // Kitty's protocol too, but one image a cell: the bands must start in cells of their own.
+    {"konsole",
+     {"konsole", "--nofork", "--separate", "--hide-menubar", "--hide-tabbar", "-qwindowgeometry", "700x460",
+      "-p", "ScrollBarPosition=2", "-p", "ShowTerminalSizeHint=false", "-p", "Font=DejaVu Sans Mono,12",
+      "-e"},
+     {{"QT_QPA_PLATFORM", "xcb"}},
      Form::pixels,
      2},
 };
@@ -201,6 +209,9 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
     xvfb_ = std::make_unique<support::XvfbSession>(30000ms, "1600x1200x24");
     ASSERT_TRUE(xvfb_->ready()) << xvfb_->problem();
     std::filesystem::create_directory(dir_ / "capture");
+    std::filesystem::create_directory(dir_ / "home");
+    std::filesystem::create_directory(dir_ / "runtime");
+    std::filesystem::permissions(dir_ / "runtime", std::filesystem::perms::owner_all);
     std::filesystem::copy_file(std::filesystem::path(MOSAIKO_SAMPLES_DIR) / "logo.bmp", dir_ / "logo.bmp");
   }
 
@@ -209,10 +220,24 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
     xvfb_.reset();
   }
 
+  // The terminals' own world: a home and XDG folders of the test's, a UTF-8 locale, and
+  // nothing of the caller's terminal or session.
   support::EnvironmentChanges environment() const {
-    support::EnvironmentChanges changes = {{"DISPLAY", xvfb_->display()}, {"WAYLAND_DISPLAY", std::nullopt},
-                                           {"COLORTERM", std::nullopt},   {"TMUX", std::nullopt},
-                                           {"TERM", std::nullopt},        {"KITTY_WINDOW_ID", std::nullopt}};
+    const std::string home = file("home").string();
+    support::EnvironmentChanges changes = {{"DISPLAY", xvfb_->display()},
+                                           {"WAYLAND_DISPLAY", std::nullopt},
+                                           {"HOME", home},
+                                           {"XDG_CONFIG_HOME", home + "/.config"},
+                                           {"XDG_DATA_HOME", home + "/.local/share"},
+                                           {"XDG_CACHE_HOME", home + "/.cache"},
+                                           {"XDG_RUNTIME_DIR", file("runtime").string()},
+                                           {"LANG", "C.UTF-8"},
+                                           {"LC_ALL", std::nullopt},
+                                           {"COLORTERM", std::nullopt},
+                                           {"TMUX", std::nullopt},
+                                           {"STY", std::nullopt},
+                                           {"TERM", std::nullopt},
+                                           {"KITTY_WINDOW_ID", std::nullopt}};
     for (const auto& change : GetParam().environment) changes.push_back(change);
     return changes;
   }
@@ -327,7 +352,7 @@ TEST_P(TerminalEmulator, shows_the_picture_and_the_mosaic_and_leaves_the_termina
       << xvfb_->state();
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(file("ready")); }, 60000ms)) << "no shell";
   // With no window manager, the window under the pointer has the keyboard.
-  xdotool({"mousemove", "--window", window_, "20", "20"});
+  xdotool({"mousemove", "--window", window_, "20", "200"});
   const std::optional<support::RgbImage> before = settledScreenshot();
   ASSERT_TRUE(before);
 

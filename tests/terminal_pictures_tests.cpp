@@ -12,6 +12,7 @@
 #include "hosts/terminal/kitty_graphics.h"
 #include "hosts/terminal/pc_colours.h"
 #include "hosts/terminal/picture_scale.h"
+#include "hosts/terminal/picture_strips.h"
 #include "pc/palette.h"
 
 namespace {
@@ -85,18 +86,17 @@ TEST(KittyGraphics, sends_the_image_compressed_in_chunks_a_terminal_puts_togethe
     noise = noise * 1103515245u + 12345u;
     picture.rgb.push_back(static_cast<std::uint8_t>(noise >> 24));
   }
-  const std::optional<Transmission> sent = readChunks(hosts::kittyShowImage(picture, 6151, 5));
+  const std::optional<Transmission> sent = readChunks(hosts::kittyShowImage(picture, 6151));
   ASSERT_TRUE(sent);
-  EXPECT_EQ(sent->keys, "a=T,i=6151,f=24,o=z,s=150,v=90,Y=5,C=1,q=2,m=1");
+  EXPECT_EQ(sent->keys, "a=T,i=6151,f=24,o=z,s=150,v=90,C=1,q=2,m=1");
   EXPECT_GT(sent->chunks, 2);
   EXPECT_LE(sent->longestChunk, 4096u);
   EXPECT_EQ(sent->data, std::string(picture.rgb.begin(), picture.rgb.end()));
 }
 
 TEST(KittyGraphics, sends_a_flat_frame_in_a_few_bytes) {
-  const std::vector<std::uint8_t> screen(320 * 200, 0);
-  const std::string commands = hosts::kittyShowImage(
-      hosts::scaledRgb(screen.data(), 320, pc::defaultVgaPalette(), 1, 0, 0, 320, 200), 6150, 0);
+  const hosts::IndexedPicture screen{320, 200, std::vector<std::uint8_t>(320 * 200, 0)};
+  const std::string commands = hosts::kittyShowImage(hosts::rgbOf(screen, pc::defaultVgaPalette()), 6150);
   const std::optional<Transmission> sent = readChunks(commands);
   ASSERT_TRUE(sent);
   EXPECT_EQ(sent->chunks, 1);
@@ -104,21 +104,15 @@ TEST(KittyGraphics, sends_a_flat_frame_in_a_few_bytes) {
   EXPECT_LT(commands.size(), 2000u);
 }
 
-TEST(KittyGraphics, scales_each_pixel_to_a_square_of_its_palette_colour) {
-  // Palette indices 15 and 1 (white and blue) in a 3x2 screen, its middle column taken.
-  const std::vector<std::uint8_t> screen = {0, 15, 1, 0, 1, 15};
-  const hosts::RgbPicture picture =
-      hosts::scaledRgb(screen.data(), 3, pc::defaultVgaPalette(), 2, 1, 0, 1, 2);
-  ASSERT_EQ(picture.width, 2);
-  ASSERT_EQ(picture.height, 4);
-  const pc::Rgb white = pc::defaultVgaPalette()[15];
-  const pc::Rgb blue = pc::defaultVgaPalette()[1];
-  for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 2; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y * 2 + x) * 3;
-      const pc::Rgb got{picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]};
-      EXPECT_EQ(got, y < 2 ? white : blue) << x << "," << y;
-    }
+TEST(KittyGraphics, gives_each_pixel_its_palette_colour) {
+  const hosts::IndexedPicture picture{2, 2, {15, 1, 0, 15}};
+  const hosts::RgbPicture rgb = hosts::rgbOf(picture, pc::defaultVgaPalette());
+  ASSERT_EQ(rgb.width, 2);
+  ASSERT_EQ(rgb.height, 2);
+  ASSERT_EQ(rgb.rgb.size(), 12u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const pc::Rgb got{rgb.rgb[i * 3], rgb.rgb[i * 3 + 1], rgb.rgb[i * 3 + 2]};
+    EXPECT_EQ(got, pc::defaultVgaPalette()[picture.pixels[i]]) << i;
   }
 }
 
@@ -127,6 +121,47 @@ TEST(KittyGraphics, writes_base64_with_its_padding) {
       {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
       {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xff\xfe\xfd", "//79"}};
   for (const auto& [bytes, text] : cases) EXPECT_EQ(hosts::base64(bytes), text) << text;
+}
+
+// Whatever the cell's height: every strip starts at the top of a text row of its own, the
+// strips cover the picture's rows once and in order, each but the last holds the least rows
+// of the screen asked for, and there are never more of them than kitty's bands have ids.
+TEST(PictureStrips, start_in_text_rows_of_their_own_and_cover_the_picture_once) {
+  for (const int least : {1, hosts::kittyBandRows}) {
+    for (int scale = 1; scale <= hosts::largestPictureScale; ++scale) {
+      for (int cellHeight = 1; cellHeight <= 40; ++cellHeight) {
+        SCOPED_TRACE(testing::Message() << "at least " << least << " rows, scale " << scale << ", cells "
+                                        << cellHeight << " high");
+        const std::vector<hosts::PictureStrip> strips = hosts::pictureStrips(scale, cellHeight, least);
+        ASSERT_FALSE(strips.empty());
+        EXPECT_LE(strips.size(), static_cast<std::size_t>(200 / least));
+        int next = 0;
+        int lastTextRow = -1;
+        for (const hosts::PictureStrip& strip : strips) {
+          EXPECT_EQ(strip.top, next);
+          EXPECT_EQ(strip.top, strip.textRow * cellHeight);
+          EXPECT_GT(strip.textRow, lastTextRow);
+          EXPECT_EQ(strip.firstScreenRow, strip.top / scale);
+          EXPECT_EQ(strip.lastScreenRow, (strip.top + strip.rows - 1) / scale);
+          if (&strip != &strips.back()) { EXPECT_GE(strip.rows, least * scale); }
+          lastTextRow = strip.textRow;
+          next = strip.top + strip.rows;
+        }
+        EXPECT_EQ(next, 200 * scale);
+      }
+    }
+  }
+}
+
+TEST(PictureStrips, are_cut_from_the_cells_of_konsole_at_scale_two) {
+  // Cells of 17 pixels: two bands of 8 rows would start in one cell.
+  const std::vector<hosts::PictureStrip> strips = hosts::pictureStrips(2, 17, hosts::kittyBandRows);
+  ASSERT_EQ(strips.size(), 24u);
+  EXPECT_EQ(strips[0], (hosts::PictureStrip{0, 0, 17, 0, 8}));
+  EXPECT_EQ(strips[1], (hosts::PictureStrip{1, 17, 17, 8, 16}));
+  EXPECT_EQ(strips.back(), (hosts::PictureStrip{23, 391, 9, 195, 199}));
+  EXPECT_TRUE(hosts::pictureStrips(0, 17, 8).empty());
+  EXPECT_TRUE(hosts::pictureStrips(2, 0, 8).empty());
 }
 
 TEST(PictureScale, is_the_largest_whole_scale_that_fits_both_the_area_and_the_limit) {

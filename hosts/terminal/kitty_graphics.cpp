@@ -59,30 +59,24 @@ std::string base64(std::string_view bytes) {
   return out;
 }
 
-RgbPicture scaledRgb(const std::uint8_t* screen, int screenWidth, const pc::Palette& palette, int scale,
-                     int x, int y, int width, int height) {
-  RgbPicture picture{width * scale, height * scale, {}};
-  picture.rgb.reserve(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3);
-  for (int row = 0; row < picture.height; ++row) {
-    const std::uint8_t* source = screen + (y + row / scale) * screenWidth + x;
-    for (int column = 0; column < picture.width; ++column) {
-      const pc::Rgb c = palette[source[column / scale]];
-      picture.rgb.insert(picture.rgb.end(), {c.r, c.g, c.b});
-    }
+RgbPicture rgbOf(const IndexedPicture& picture, const pc::Palette& palette) {
+  RgbPicture out{picture.width, picture.height, {}};
+  out.rgb.reserve(picture.pixels.size() * 3);
+  for (const std::uint8_t index : picture.pixels) {
+    const pc::Rgb c = palette[index];
+    out.rgb.insert(out.rgb.end(), {c.r, c.g, c.b});
   }
-  return picture;
+  return out;
 }
 
-std::string kittyShowImage(const RgbPicture& picture, int id, int offsetY) {
-  return inChunks(
-      "a=T,i=" + std::to_string(id) + "," + sizeKeys(picture) + ",Y=" + std::to_string(offsetY) + ",C=1,q=2",
-      picture);
+std::string kittyShowImage(const RgbPicture& picture, int id) {
+  return inChunks("a=T,i=" + std::to_string(id) + "," + sizeKeys(picture) + ",C=1,q=2", picture);
 }
 
 std::string_view kittyDeletePicture() {
   static const std::string commands = [] {
     std::string out;
-    for (int band = 0; band < kittyBands; ++band) {
+    for (int band = 0; band < kittyMostBands; ++band) {
       out += "\x1b_Ga=d,d=I,i=" + std::to_string(kittyFirstImageId + band) + ",q=2\x1b\\";
     }
     return out;

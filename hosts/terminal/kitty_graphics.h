@@ -1,8 +1,8 @@
 #pragma once
 // The 320x200 screen in kitty's graphics protocol (also spoken by WezTerm, Ghostty and
 // Konsole): RGB pixels, zlib-compressed (o=z), base64 in chunks of at most 4096 bytes, all
-// with responses off (q=2). An image is shown at the cursor without moving it (C=1), at
-// one terminal pixel per image pixel, so that a whole scale stays crisp.
+// with responses off (q=2). An image is shown at the top of the cursor's cell without moving
+// the cursor (C=1), at one terminal pixel per image pixel, so that a whole scale stays crisp.
 
 #include <cstdint>
 #include <string>
@@ -14,11 +14,11 @@
 
 namespace hosts {
 
-// The picture is shown in bands of kittyBandRows rows of the screen, each an image of its
-// own id from kittyFirstImageId on (the start-up query uses 31), so that only the bands
-// that changed are sent again.
+// The picture is shown in bands, strips of at least kittyBandRows rows of the screen (see
+// picture_strips.h), each an image of its own id from kittyFirstImageId on (the start-up
+// query uses 31), so that only the bands that changed are sent again.
 inline constexpr int kittyBandRows = 8;
-inline constexpr int kittyBands = pc::Machine::mode13hHeight / kittyBandRows;
+inline constexpr int kittyMostBands = pc::Machine::mode13hHeight / kittyBandRows;
 inline constexpr int kittyFirstImageId = 6150;
 
 // Deletes every band, with its data. Made on the first call, after which it is safe to
@@ -31,14 +31,11 @@ struct RgbPicture {
   std::vector<std::uint8_t> rgb;  // row by row, three bytes a pixel
 };
 
-// The source rectangle (x, y, width, height) of a 320-wide picture of palette indices, each
-// pixel made `scale` x `scale` pixels of its colour.
-RgbPicture scaledRgb(const std::uint8_t* screen, int screenWidth, const pc::Palette& palette, int scale,
-                     int x, int y, int width, int height);
+// Each pixel in its palette colour.
+RgbPicture rgbOf(const IndexedPicture& picture, const pc::Palette& palette);
 
-// Transmits the image and places it at the cursor, `offsetY` pixels down in its cell; an
-// image of the same id is replaced.
-std::string kittyShowImage(const RgbPicture& picture, int id, int offsetY);
+// Transmits the image and places it at the cursor; an image of the same id is replaced.
+std::string kittyShowImage(const RgbPicture& picture, int id);
 
 // Base64 of `bytes`, with padding.
 std::string base64(std::string_view bytes);

@@ -7,6 +7,7 @@
 #include "hosts/terminal/braille_picture.h"
 #include "hosts/terminal/kitty_graphics.h"
 #include "hosts/terminal/picture_scale.h"
+#include "hosts/terminal/picture_strips.h"
 #include "hosts/terminal/sixel_encoder.h"
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/terminal/text_view.h"
@@ -20,6 +21,19 @@ constexpr std::string_view beginFrame = "\x1b[?2026h";
 constexpr std::string_view endFrame = "\x1b[?2026l";
 constexpr std::string_view hideCursor = "\x1b[?25l";
 constexpr std::string_view showCursor = "\x1b[?25h";
+
+// Whether the screen rows a strip shows are as `shown` has them.
+bool sameRows(const std::vector<std::uint8_t>& shown, const std::uint8_t* screen, const PictureStrip& strip) {
+  const auto from = static_cast<std::size_t>(strip.firstScreenRow * pc::Machine::mode13hWidth);
+  const auto length =
+      static_cast<std::size_t>((strip.lastScreenRow - strip.firstScreenRow + 1) * pc::Machine::mode13hWidth);
+  return std::memcmp(shown.data() + from, screen + from, length) == 0;
+}
+
+IndexedPicture stripOf(const std::uint8_t* screen, int scale, const PictureStrip& strip) {
+  return scaledStrip(screen, pc::Machine::mode13hWidth, pc::Machine::mode13hHeight, scale, strip.top,
+                     strip.rows);
+}
 
 // DECSCUSR: blinking underline or block, as the PC's cursor blinks.
 std::string_view cursorShape(pc::CursorShape shape) {
@@ -121,23 +135,13 @@ int TerminalHost::kittyScale() const {
 
 void TerminalHost::presentSixel(std::string& out, int scale) {
   drawBlankCells(out);
-  const int cellHeight = heightPixels_ / rows_;
   const std::uint8_t* screen = pc::machine().screen();
-  const int height = pc::Machine::mode13hHeight * scale;
   const bool known = sixelShown_.size() == static_cast<std::size_t>(pc::Machine::mode13hBytes);
   // One strip a text row, drawn again only where one of its rows changed.
-  for (int strip = 0; strip * cellHeight < height; ++strip) {
-    const int top = strip * cellHeight;
-    const int rows = std::min(cellHeight, height - top);
-    const int firstSource = top / scale;
-    const int lastSource = (top + rows - 1) / scale;
-    const auto from = static_cast<std::size_t>(firstSource * pc::Machine::mode13hWidth);
-    const auto length = static_cast<std::size_t>((lastSource - firstSource + 1) * pc::Machine::mode13hWidth);
-    if (known && std::memcmp(sixelShown_.data() + from, screen + from, length) == 0) continue;
-    appendCursorTo(out, strip, 0);
-    out += encodeSixel(
-        scaledStrip(screen, pc::Machine::mode13hWidth, pc::Machine::mode13hHeight, scale, top, rows),
-        pc::machine().palette());
+  for (const PictureStrip& strip : pictureStrips(scale, heightPixels_ / rows_, 1)) {
+    if (known && sameRows(sixelShown_, screen, strip)) continue;
+    appendCursorTo(out, strip.textRow, 0);
+    out += encodeSixel(stripOf(screen, scale, strip), pc::machine().palette());
   }
   sixelShown_.assign(screen, screen + pc::Machine::mode13hBytes);
   out += hideCursor;
@@ -150,19 +154,16 @@ void TerminalHost::presentKitty(std::string& out, int scale) {
   drawBlankCells(out);
   const std::uint8_t* screen = pc::machine().screen();
   const int cellHeight = replies_.cell ? replies_.cell->height : heightPixels_ / rows_;
-  if (cellHeight <= 0) return;
   const bool known = kittyImage_ && kittyShownScale_ == scale &&
                      kittyShown_.size() == static_cast<std::size_t>(pc::Machine::mode13hBytes);
-  constexpr auto bandBytes = static_cast<std::size_t>(kittyBandRows * pc::Machine::mode13hWidth);
+  const std::vector<PictureStrip> bands = pictureStrips(scale, cellHeight, kittyBandRows);
+  if (bands.empty()) return;
   bool sent = false;
-  for (int band = 0; band < kittyBands; ++band) {
-    const std::size_t from = static_cast<std::size_t>(band) * bandBytes;
-    if (known && std::memcmp(kittyShown_.data() + from, screen + from, bandBytes) == 0) continue;
-    const int top = band * kittyBandRows * scale;
-    appendCursorTo(out, top / cellHeight, 0);
-    out += kittyShowImage(scaledRgb(screen, pc::Machine::mode13hWidth, pc::machine().palette(), scale, 0,
-                                    band * kittyBandRows, pc::Machine::mode13hWidth, kittyBandRows),
-                          kittyFirstImageId + band, top % cellHeight);
+  for (std::size_t band = 0; band < bands.size(); ++band) {
+    if (known && sameRows(kittyShown_, screen, bands[band])) continue;
+    appendCursorTo(out, bands[band].textRow, 0);
+    out += kittyShowImage(rgbOf(stripOf(screen, scale, bands[band]), pc::machine().palette()),
+                          kittyFirstImageId + static_cast<int>(band));
     sent = true;
   }
   if (sent) out += hideCursor;
