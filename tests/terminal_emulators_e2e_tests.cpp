@@ -6,6 +6,7 @@
 // terminal must look as it did before the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -28,7 +29,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-enum class Form { pixels, braille };
+// Braille is crisp where the dots fall on whole pixels, smoothed where the terminal draws
+// them at fractions of a pixel (VTE).
+enum class Form { pixels, braille, smoothBraille };
 
 struct Emulator {
   const char* name;
@@ -36,6 +39,8 @@ struct Emulator {
   support::EnvironmentChanges environment;
   Form form;
   int scale;  // the scale the picture must have; 0 for whatever fits the window
+  // Files the terminal reads from its home: name, then content.
+  std::vector<std::pair<std::string, std::string>> homeFiles = {};
 };
 
 const Emulator emulators[] = {
@@ -49,6 +54,12 @@ const Emulator emulators[] = {
     {"mlterm", {"mlterm", "-g", "100x40", "-e"}, {}, Form::pixels, 0},
     // Black on white, where the picture must still be white dots on black.
     {"plain_xterm", {"xterm", "-geometry", "165x54", "-e"}, {}, Form::braille, 0},
+    // Its cursor blinks, which a run must neither stop nor, in plain xterm, start.
+    {"xterm_with_a_blinking_cursor",
+     {"xterm", "-xrm", "XTerm*cursorBlink: true", "-geometry", "165x54", "-e"},
+     {},
+     Form::braille,
+     0},
     // 24-bit colour (kitty sets COLORTERM); the cursor must not blink between screenshots.
     {"kitty",
      {"kitty", "--config", "NONE", "-o", "cursor_blink_interval=0", "-o", "remember_window_size=no", "-o",
@@ -64,6 +75,15 @@ const Emulator emulators[] = {
      {{"QT_QPA_PLATFORM", "xcb"}},
      Form::pixels,
      2},
+    // Neither sixel nor kitty's protocol; urxvt prints what it does not know.
+    {"urxvt", {"urxvt", "+sb", "-b", "0", "-geometry", "165x54", "-e"}, {}, Form::braille, 0},
+    {"lxterminal",
+     {"lxterminal", "--no-remote", "--geometry=165x54", "-e"},
+     {},
+     Form::smoothBraille,
+     0,
+     {{".config/lxterminal/lxterminal.conf",
+       "[general]\nfontname=Monospace 9\nhidescrollbar=true\nhidemenubar=true\ncursorblinks=false\n"}}},
 };
 
 // Named in the test's output by its name alone.
@@ -152,10 +172,11 @@ std::optional<Placement> findPicture(const support::RgbImage& shot, const suppor
 
 // Whether the text area of a terminal of `columns` x `rows` cells shows the capture as
 // full-size braille in the PC's colours: a cell has white dots exactly where its 2x4 pixels
-// hold ink, every pixel of the text area is black or white, and the cells beside and below
-// the picture are black. The text area lies inside a border of the same width all round.
+// hold ink, every pixel of the text area is black or white (smoothed: a grey), and the cells
+// beside and below the picture are black. The text area lies inside a border of the same
+// width all round.
 bool showsBraille(const support::RgbImage& shot, const support::RgbImage& capture, int columns, int rows,
-                  std::string& why) {
+                  bool smoothed, std::string& why) {
   for (int border = 0; border <= 4; ++border) {
     const int width = shot.width - 2 * border;
     const int height = shot.height - 2 * border;
@@ -176,14 +197,17 @@ bool showsBraille(const support::RgbImage& shot, const support::RgbImage& captur
         int white = 0;
         for (int y = 0; y < cellHeight && right; ++y) {
           for (int x = 0; x < cellWidth; ++x) {
-            const int l = luma(shot.at(border + column * cellWidth + x, border + row * cellHeight + y));
-            if (l > 64 && l < 192) {
+            const pc::Rgb pixel = shot.at(border + column * cellWidth + x, border + row * cellHeight + y);
+            const int l = luma(pixel);
+            const bool grey =
+                std::max({pixel.r, pixel.g, pixel.b}) - std::min({pixel.r, pixel.g, pixel.b}) <= 8;
+            if (smoothed ? !grey : l > 64 && l < 192) {
               why = "a pixel neither black nor white in cell " + std::to_string(row) + "," +
                     std::to_string(column);
               right = false;
               break;
             }
-            if (l >= 192) ++white;
+            if (l >= (smoothed ? 128 : 192)) ++white;
           }
         }
         if (right && (white > 0) != ink) {
@@ -212,6 +236,11 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
     std::filesystem::create_directory(dir_ / "home");
     std::filesystem::create_directory(dir_ / "runtime");
     std::filesystem::permissions(dir_ / "runtime", std::filesystem::perms::owner_all);
+    for (const auto& [name, content] : emulator.homeFiles) {
+      const std::filesystem::path path = dir_ / "home" / name;
+      std::filesystem::create_directories(path.parent_path());
+      std::ofstream(path) << content;
+    }
     std::filesystem::copy_file(std::filesystem::path(MOSAIKO_SAMPLES_DIR) / "logo.bmp", dir_ / "logo.bmp");
   }
 
@@ -284,8 +313,9 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
     return parsePpm(shot.standardOutput);
   }
 
-  // A screenshot that stays the same for a moment and shows the cursor: the terminal has
-  // drawn what it had. A blank window may be one from before the terminal drew its cursor.
+  // A screenshot that stays the same for three in a row and shows the cursor: the terminal
+  // has drawn what it had, also when a busy machine delays its redraw. A blank window may be
+  // one from before the terminal drew its cursor.
   std::optional<support::RgbImage> settledScreenshot() const {
     const auto drawn = [](const support::RgbImage& image) {
       for (std::size_t i = 3; i < image.rgb.size(); ++i) {
@@ -294,13 +324,25 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
       return false;
     };
     std::optional<support::RgbImage> last = screenshot();
-    for (int i = 0; i < 40; ++i) {
+    int same = 0;
+    for (int i = 0; i < 60 && same < 2; ++i) {
       std::this_thread::sleep_for(200ms);
       std::optional<support::RgbImage> now = screenshot();
-      if (now && last && now->rgb == last->rgb && drawn(*now)) return now;
+      same = now && last && now->rgb == last->rgb && drawn(*now) ? same + 1 : 0;
       last = std::move(now);
     }
     return last;
+  }
+
+  // Whether the cursor blinks: screenshots over more than a blink's cycle differ.
+  bool cursorBlinks() const {
+    const std::optional<support::RgbImage> first = screenshot();
+    for (int i = 0; i < 10; ++i) {
+      std::this_thread::sleep_for(150ms);
+      const std::optional<support::RgbImage> now = screenshot();
+      if (!first || !now || now->rgb != first->rgb) return true;
+    }
+    return false;
   }
 
   void saveForDiagnosis(const support::RgbImage& image, const std::string& name) const {
@@ -322,7 +364,9 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
         [&] {
           last = screenshot();
           if (!last) return false;
-          if (GetParam().form == Form::braille) return showsBraille(*last, *expected, 165, 54, why);
+          if (GetParam().form != Form::pixels) {
+            return showsBraille(*last, *expected, 165, 54, GetParam().form == Form::smoothBraille, why);
+          }
           placement = findPicture(*last, *expected);
           return placement.has_value();
         },
@@ -351,10 +395,13 @@ TEST_P(TerminalEmulator, shows_the_picture_and_the_mosaic_and_leaves_the_termina
       << "no window; the terminal said: " << terminalLog() << "\n"
       << xvfb_->state();
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(file("ready")); }, 60000ms)) << "no shell";
-  // With no window manager, the window under the pointer has the keyboard.
+  // The keyboard's, and drawn so, before the first screenshot: kitty draws no cursor until it
+  // has the focus. Away from Konsole's toolbar, whose button under the pointer lights up.
   xdotool({"mousemove", "--window", window_, "20", "200"});
+  xdotool({"windowfocus", "--sync", window_});
   const std::optional<support::RgbImage> before = settledScreenshot();
   ASSERT_TRUE(before);
+  const bool blinkingBefore = cursorBlinks();
 
   std::ofstream(file("go")).close();
   ASSERT_TRUE(eventually(
@@ -398,6 +445,7 @@ TEST_P(TerminalEmulator, shows_the_picture_and_the_mosaic_and_leaves_the_termina
       },
       20000ms);
   EXPECT_TRUE(asBefore) << "the terminal does not look as it did before the run";
+  EXPECT_EQ(cursorBlinks(), blinkingBefore) << "the cursor blinks as it did before the run";
   if (!asBefore && after) {
     saveForDiagnosis(*before, std::string(emulator.name) + "-before.ppm");
     saveForDiagnosis(*after, std::string(emulator.name) + "-after.ppm");

@@ -57,6 +57,12 @@ StartupReplies kitty() {
 
 StartupReplies nothing() { return StartupReplies{}; }
 
+StartupReplies cursorStyle(int style) {
+  StartupReplies r = deviceAttributes(false);
+  r.cursorStyle = style;
+  return r;
+}
+
 StartupReplies sixelLimitOnly(PixelSize limit) {
   StartupReplies r;
   r.sixelLimit = limit;
@@ -81,22 +87,36 @@ const Case cases[] = {
     {"sixel_geometry_of_no_size", "\x1b[?2;0;0;0S", nothing(), ""},
     {"huge_sixel_geometry", "\x1b[?2;0;99999999;1000S", nothing(), ""},
     {"sixel_geometry_among_keys", "x\x1b[?2;0;1920;1080Sy", sixelLimitOnly({1920, 1080}), "xy"},
+    {"cursor_style_as_xterm_reports_it", "\x1bP1$r2 q\x1b\\\x1b[?1;2c", cursorStyle(2), ""},
+    {"cursor_style_as_dec_documents_it", "\x1bP0$r5 q\x1b\\\x1b[?1;2c", cursorStyle(5), ""},
+    {"cursor_style_not_known", "\x1bP0$r\x1b\\\x1b[?1;2c", deviceAttributes(false), ""},
+    {"cursor_style_past_any_style", "\x1bP1$r17 q\x1b\\\x1b[?1;2c", deviceAttributes(false), ""},
+    {"another_setting_s_status", "\x1bP1$r0m\x1b\\\x1b[?1;2c", deviceAttributes(false), ""},
+    {"other_device_control_strings_stay", "\x1bP>|xterm\x1b\\\x1b[?1;2c", deviceAttributes(false),
+     "\x1bP>|xterm\x1b\\"},
+    {"incomplete_cursor_style_stays", "\x1bP1$r2 q\x1b", nothing(), "\x1bP1$r2 q\x1b"},
     {"other_sequences_stay", "\x1b[1;5C\x1b[?1;2$y\x1b[3t", nothing(), "\x1b[1;5C\x1b[?1;2$y\x1b[3t"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, StartupQueryReplies, testing::ValuesIn(cases), support::nameOfCase);
 
 TEST(StartupQuery, asks_device_attributes_last_so_that_its_reply_closes_the_others) {
-  for (const bool askKittyGraphics : {true, false}) {
-    SCOPED_TRACE(askKittyGraphics);
-    const std::string query = hosts::startupQuery(askKittyGraphics);
-    EXPECT_EQ(query.rfind(hosts::deviceAttributesQuery), query.size() - hosts::deviceAttributesQuery.size());
-    EXPECT_NE(query.find(hosts::sixelGeometryQuery), std::string::npos);
-    // An application program command, which only the graphics query is.
-    EXPECT_EQ(query.find("\x1b_"), askKittyGraphics ? 0u : std::string::npos);
+  for (const bool multiplexer : {false, true}) {
+    SCOPED_TRACE(multiplexer);
+    for (const std::string& query : {hosts::startupQuery(multiplexer), hosts::limitsQuery()}) {
+      EXPECT_EQ(query.rfind(hosts::deviceAttributesQuery),
+                query.size() - hosts::deviceAttributesQuery.size());
+      EXPECT_NE(query.find(hosts::sixelGeometryQuery), std::string::npos);
+    }
+    // An application program command, which only the graphics query is, and a device
+    // control string, which only the cursor style query is.
+    const std::string query = hosts::startupQuery(multiplexer);
+    EXPECT_EQ(query.find("\x1b_"), multiplexer ? std::string::npos : 0u);
+    EXPECT_EQ(query.find("\x1bP") == std::string::npos, multiplexer);
   }
+  EXPECT_EQ(hosts::limitsQuery().find_first_of("_P"), std::string::npos);
 }
 
-TEST(StartupQuery, leaves_out_the_graphics_query_where_a_multiplexer_would_make_it_the_title) {
+TEST(StartupQuery, knows_when_it_runs_inside_a_multiplexer) {
   struct Place {
     const char* term;
     const char* tmux;
@@ -110,7 +130,7 @@ TEST(StartupQuery, leaves_out_the_graphics_query_where_a_multiplexer_would_make_
         Place{"xterm-256color", "/tmp/tmux-0/default,1234,0", nullptr, true},
         Place{"xterm-256color", nullptr, "1234.pts-0.host", true}}) {
     SCOPED_TRACE(place.term ? place.term : "no TERM");
-    EXPECT_EQ(hosts::multiplexerTakesApcAsTitle(place.term, place.tmux, place.sty), place.multiplexer);
+    EXPECT_EQ(hosts::insideMultiplexer(place.term, place.tmux, place.sty), place.multiplexer);
   }
 }
 

@@ -9,6 +9,8 @@ constexpr int largestNumber = 100000;
 constexpr int largestSize = 65535;
 constexpr std::size_t mostParameters = 64;
 constexpr std::size_t longestGraphicsReply = 4096;
+constexpr std::size_t longestStatusReply = 64;
+constexpr int mostCursorStyle = 6;
 
 // A control sequence reply: ESC [ (?) Pn ; Pn ... final.
 struct ControlReply {
@@ -93,16 +95,46 @@ std::optional<std::size_t> takeGraphicsReply(std::string_view input, StartupRepl
   return end + 2;
 }
 
+// ESC P 1 $ r Ps SP q ESC \: the cursor's style; the length of the whole reply, nothing while
+// incomplete or where it is some other device control string. 0 for "valid" as DEC
+// documents it, 1 as xterm and its followers send it.
+std::optional<std::size_t> takeStatusReply(std::string_view input, StartupReplies& replies) {
+  if (input.size() < 2 || input.substr(0, 2) != "\x1bP") return std::nullopt;
+  const std::size_t end = input.substr(0, longestStatusReply).find("\x1b\\");
+  if (end == std::string_view::npos) return std::nullopt;
+  std::string_view body = input.substr(2, end - 2);
+  if (!body.starts_with("1$r") && !body.starts_with("0$r")) return std::nullopt;
+  body.remove_prefix(3);
+  if (!body.ends_with(" q")) return end + 2;
+  body.remove_suffix(2);
+  int style = 0;
+  for (const char c : body) {
+    if (c < '0' || c > '9') return end + 2;
+    style = std::min(largestNumber, style * 10 + (c - '0'));
+  }
+  if (!body.empty() && style <= mostCursorStyle) replies.cursorStyle = style;
+  return end + 2;
+}
+
 }  // namespace
 
-bool multiplexerTakesApcAsTitle(const char* term, const char* tmux, const char* sty) {
+bool insideMultiplexer(const char* term, const char* tmux, const char* sty) {
   if ((tmux && *tmux) || (sty && *sty)) return true;
   const std::string_view name = term ? term : "";
   return name.starts_with("screen") || name.starts_with("tmux");
 }
 
-std::string startupQuery(bool askKittyGraphics) {
-  std::string query = askKittyGraphics ? std::string(kittyGraphicsQuery) : std::string();
+std::string startupQuery(bool multiplexer) {
+  std::string query;
+  if (!multiplexer) {
+    query += kittyGraphicsQuery;
+    query += cursorStyleQuery;
+  }
+  return query + limitsQuery();
+}
+
+std::string limitsQuery() {
+  std::string query;
   for (const std::string_view part :
        {sixelGeometryQuery, textAreaQuery, cellSizeQuery, deviceAttributesQuery}) {
     query += part;
@@ -115,6 +147,10 @@ void takeStartupReplies(std::string& input, StartupReplies& replies) {
   while ((at = input.find('\x1b', at)) != std::string::npos) {
     const std::string_view rest = std::string_view(input).substr(at);
     if (const std::optional<std::size_t> length = takeGraphicsReply(rest, replies)) {
+      input.erase(at, *length);
+      continue;
+    }
+    if (const std::optional<std::size_t> length = takeStatusReply(rest, replies)) {
       input.erase(at, *length);
       continue;
     }

@@ -1,10 +1,10 @@
 #pragma once
 // The one query the terminal host sends at its start, and the reader of its replies. It
-// asks, in this order, whether the terminal speaks kitty's graphics protocol (not inside
-// tmux or screen), the largest sixel image it draws (XTSMGRAPHICS), the size of its text
-// area and of a cell in pixels, and its primary device attributes (DA1). Every terminal
-// answers DA1 and answers in order, so DA1's reply closes the others: what has not come by
-// then is not coming.
+// asks, in this order, whether the terminal speaks kitty's graphics protocol, the cursor's
+// style (DECRQSS for DECSCUSR), the largest sixel image it draws (XTSMGRAPHICS), the size
+// of its text area and of a cell in pixels, and its primary device attributes (DA1). Every
+// terminal answers DA1 and answers in order, so DA1's reply closes the others: what has not
+// come by then is not coming. After a resize the limits are asked again the same way.
 
 #include <optional>
 #include <string>
@@ -14,6 +14,7 @@ namespace hosts {
 
 // A graphics query for a 1x1 image that is never kept; kitty answers "OK" under this id.
 inline constexpr std::string_view kittyGraphicsQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+inline constexpr std::string_view cursorStyleQuery = "\x1bP$q q\x1b\\";
 inline constexpr std::string_view sixelGeometryQuery = "\x1b[?2;1;0S";
 inline constexpr std::string_view textAreaQuery = "\x1b[14t";
 inline constexpr std::string_view cellSizeQuery = "\x1b[16t";
@@ -21,11 +22,14 @@ inline constexpr std::string_view deviceAttributesQuery = "\x1b[c";
 
 // tmux and screen take an application program command (ESC _ ... ESC \) as the window's
 // title, so there the graphics query would rename the user's window; neither passes kitty's
-// protocol on anyway. `term` and the two variables may be null.
-bool multiplexerTakesApcAsTitle(const char* term, const char* tmux, const char* sty);
+// protocol on anyway. screen hands a device control string to the terminal outside, whose
+// answer would come after screen's own. `term` and the two variables may be null.
+bool insideMultiplexer(const char* term, const char* tmux, const char* sty);
 
-// The whole query; without the graphics query where `askKittyGraphics` is false.
-std::string startupQuery(bool askKittyGraphics);
+// The whole query; inside a multiplexer without the graphics and cursor style queries.
+std::string startupQuery(bool multiplexer);
+// What a resize may change: the sixel limit and the sizes, closed by DA1.
+std::string limitsQuery();
 
 struct PixelSize {
   int width = 0;
@@ -40,6 +44,7 @@ struct StartupReplies {
   std::optional<PixelSize> sixelLimit;
   std::optional<PixelSize> textArea;
   std::optional<PixelSize> cell;
+  std::optional<int> cursorStyle;  // DECSCUSR's parameter for the cursor as it is
   bool operator==(const StartupReplies&) const = default;
 };
 

@@ -35,10 +35,8 @@ IndexedPicture stripOf(const std::uint8_t* screen, int scale, const PictureStrip
                      strip.rows);
 }
 
-// DECSCUSR: blinking underline or block, as the PC's cursor blinks.
-std::string_view cursorShape(pc::CursorShape shape) {
-  return shape == pc::CursorShape::block ? "\x1b[1 q" : "\x1b[3 q";
-}
+// DECSCUSR's blinking block or underline, as the PC's cursor blinks.
+int cursorStyleOf(pc::CursorShape shape) { return shape == pc::CursorShape::block ? 1 : 3; }
 
 }  // namespace
 
@@ -89,7 +87,7 @@ void TerminalHost::presentText(std::string& out) {
   out += writer_.update(view.cells);
   if (view.cursor) {
     appendCursorTo(out, view.cursor->row, view.cursor->column);
-    out += cursorShape(grid.cursorShape());
+    out += modes_.cursorStyle(cursorStyleOf(grid.cursorShape()));
     out += showCursor;
   } else {
     out += hideCursor;

@@ -17,8 +17,11 @@ namespace hosts {
 namespace {
 
 // Terminals answer at once, and the query ends as soon as they have; the bound only waits
-// out one that never answers. Over a slower link a late answer is swallowed as input.
-constexpr auto queryTimeout = std::chrono::milliseconds(1000);
+// out one that never answers, and holds a round trip of 1.5 s over a slow link with room to
+// spare. A later answer is swallowed as input.
+constexpr auto queryTimeout = std::chrono::milliseconds(2500);
+// Whatever a terminal prints of a query it does not know (urxvt prints kitty's) is erased.
+constexpr std::string_view eraseScreen = "\x1b[H\x1b[2J";
 // Text cells change little from frame to frame; a terminal over SSH is not a monitor.
 constexpr double terminalFramesPerSecond = 30.0;
 
@@ -56,18 +59,37 @@ void TerminalHost::start() {
   // Raw from here on, so that keys typed before the console appears are not echoed.
   modes_.enterRaw();
   colourDepth_ = colourDepthFrom(std::getenv("COLORTERM"));
+  // Asked on the alternate screen, which the console is drawn on next: nothing the query
+  // leaves there is ever seen on the user's own screen.
+  modes_.enterScreen();
   queryTerminal();
   readTerminalSize();
 }
 
 void TerminalHost::queryTerminal() {
-  writeAll(outputFd_, startupQuery(!multiplexerTakesApcAsTitle(std::getenv("TERM"), std::getenv("TMUX"),
-                                                               std::getenv("STY"))));
+  replies_ =
+      ask(startupQuery(insideMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"))) +
+          std::string(eraseScreen));
+  if (replies_.cursorStyle) modes_.knowCursorStyle(*replies_.cursorStyle);
+}
+
+// A terminal that answered before answers again; one that did not keeps its last answers.
+void TerminalHost::askLimitsAgain() {
+  if (!replies_.deviceAttributes) return;
+  const StartupReplies now = ask(limitsQuery());
+  if (now.sixelLimit) replies_.sixelLimit = now.sixelLimit;
+  if (now.textArea) replies_.textArea = now.textArea;
+  if (now.cell) replies_.cell = now.cell;
+}
+
+StartupReplies TerminalHost::ask(const std::string& query) {
+  writeAll(outputFd_, query);
   const auto deadline = Clock::now() + queryTimeout;
+  StartupReplies replies;
   std::string input;
   for (;;) {
-    takeStartupReplies(input, replies_);
-    if (replies_.deviceAttributes) break;
+    takeStartupReplies(input, replies);
+    if (replies.deviceAttributes) break;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
     pollfd in{inputFd_, POLLIN, 0};
@@ -80,7 +102,8 @@ void TerminalHost::queryTerminal() {
     input.append(buffer, static_cast<std::size_t>(got));
   }
   // Keys typed meanwhile are the user's; a reply that comes later is skipped by the parser.
-  unread_ = std::move(input);
+  unread_ += input;
+  return replies;
 }
 
 // The kernel's idea of the size first; where it has no pixels, the terminal's reports: a
@@ -119,6 +142,7 @@ void TerminalHost::takeSignals() {
   } else if (events.continued) {
     modes_.reapply();
   }
+  if (events.resized) askLimitsAgain();
   if (events.resized || (events.continued && !events.suspended)) {
     readTerminalSize();
     if (showing_) clearScreen();
@@ -212,7 +236,11 @@ void TerminalHost::expectUpdates(int count, double buildTimeShare) {
   pacer_.expect(count, buildTimeShare, Clock::now());
 }
 
-void TerminalHost::writeStartupText(std::string_view cp437) { writeAll(outputFd_, startupTextToUtf8(cp437)); }
+void TerminalHost::writeStartupText(std::string_view cp437) {
+  // The start-up query left the terminal on the alternate screen.
+  if (!showing_) modes_.leaveScreen();
+  writeAll(outputFd_, startupTextToUtf8(cp437));
+}
 
 void TerminalHost::beep() { writeAll(outputFd_, "\a"); }
 

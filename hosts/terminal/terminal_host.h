@@ -60,6 +60,10 @@ class TerminalHost final : public pc::HostLink {
   // Set-up: raw input, and what the terminal draws, by one bounded query.
   void start();
   void queryTerminal();
+  void askLimitsAgain();
+  // Sends a query that ends with DA1 and reads the replies until DA1's or the bound; keys
+  // that come meanwhile go to unread_.
+  StartupReplies ask(const std::string& query);
   void readTerminalSize();
 
   // Signals and the terminal's own events; a resize or a continue clears and redraws.
@@ -126,7 +130,9 @@ class TerminalHost final : public pc::HostLink {
 
   // The keyboard.
   TerminalKeyParser parser_;
-  std::string unread_;  // bytes that came with the start-up query's replies
+  // Keys that came with a query's replies: ahead of the terminal's input queue, and counted
+  // with it by the key waits.
+  std::string unread_;
   std::deque<TerminalKey> backlog_;
   bool pressWait_ = false;   // a key wait began and has not yet counted its press
   int bytesBeforeWait_ = 0;  // in the terminal's input queue when the wait began

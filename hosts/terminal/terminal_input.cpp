@@ -33,7 +33,7 @@ bool hungUp(short revents) { return (revents & (POLLHUP | POLLERR | POLLNVAL)) !
 int TerminalHost::pendingInputBytes() const {
   int pending = 0;
   if (ioctl(inputFd_, FIONREAD, &pending) != 0) return -1;
-  return pending;
+  return pending + static_cast<int>(unread_.size());
 }
 
 void TerminalHost::waitForInput() {
@@ -89,18 +89,21 @@ void TerminalHost::readKeys() {
   if (typedAheadBytes_ > 0) {
     // The read after a key wait takes the key that ended it: whatever was typed before the
     // wait is discarded, as the program discarded its own queue before waiting.
-    unread_.clear();
+    const auto dropped = std::min(unread_.size(), static_cast<std::size_t>(typedAheadBytes_));
+    unread_.erase(0, dropped);
+    typedAheadBytes_ -= static_cast<int>(dropped);
     parser_ = TerminalKeyParser{};
     backlog_.clear();
   }
   feedBacklog();
-  if (!unread_.empty()) {
-    const std::string bytes = std::move(unread_);
-    unread_.clear();
-    deliver(parser_.feed(bytes));
-  }
   for (;;) {
     takeSignals();
+    if (!unread_.empty()) {
+      // Keys that came with the replies to a query, at the start or after a resize.
+      const std::string bytes = std::move(unread_);
+      unread_.clear();
+      deliver(parser_.feed(bytes));
+    }
     if (pc::machine().powerOffRequested() || pc::machine().pressCount() != pressesBefore) return;
     if (!backlog_.empty()) return;  // the PC's queue is full; it reads before more is fed
     if (dirty_ && showing_) present();

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 
 #include "hosts/terminal/fatal_signals.h"
 #include "hosts/terminal/kitty_graphics.h"
@@ -27,15 +28,37 @@ struct SavedTerminal {
   bool screen = false;
   bool exitHandlerInstalled = false;
   std::string_view deletePicture;  // made before the signal handlers are installed
+  // The cursor's style as the terminal reported it (-1 unknown, and then never changed), the
+  // style now shown, and the sequence that puts the reported one back.
+  int userCursorStyle = -1;
+  int cursorStyle = -1;
+  char restoreCursor[16] = {};
+  std::size_t restoreCursorLength = 0;
 };
 
 SavedTerminal saved;
 
 // Alternate screen (saving the cursor), clear, autowrap off, cursor hidden, bracketed paste.
 constexpr std::string_view enterScreenSequence = "\x1b[?1049h\x1b[H\x1b[2J\x1b[?7l\x1b[?25l\x1b[?2004h";
-// No bracketed paste, default colours and cursor shape, cursor shown, autowrap on, main
-// screen with its cursor back.
-constexpr std::string_view leaveScreenSequence = "\x1b[?2004l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+// No bracketed paste, default colours, cursor shown, autowrap on, main screen with its cursor
+// back. Where the terminal keeps no alternate screen (GNU screen by default) this screen is
+// the user's, so it is first cleared in the user's colours with the cursor at the bottom
+// left, as a full-screen program leaves it.
+constexpr std::string_view leaveScreenSequence =
+    "\x1b[?2004l\x1b[0m\x1b[2J\x1b[999;1H\x1b[?25h\x1b[?7h\x1b[?1049l";
+
+std::string_view cursorRestore() {
+  if (saved.cursorStyle == saved.userCursorStyle) return {};
+  return std::string_view(saved.restoreCursor, saved.restoreCursorLength);
+}
+
+// The cursor's style put back where the run changed it, then the screen left. Only write()
+// and poll(): also called from a signal handler.
+void writeLeaveScreen() {
+  writeAll(saved.outputFd, cursorRestore());
+  writeAll(saved.outputFd, leaveScreenSequence);
+  saved.cursorStyle = saved.userCursorStyle;
+}
 
 // Raw, except that the suspend key (Ctrl+Z) still stops the process, so that it never
 // enters the input as a key press; Ctrl+C and Ctrl+\ arrive as keys.
@@ -76,7 +99,7 @@ void restoreTerminal() {
   if (saved.screen) {
     // Deletes the picture in a terminal of kitty's protocol; others ignore it.
     writeAll(saved.outputFd, saved.deletePicture);
-    writeAll(saved.outputFd, leaveScreenSequence);
+    writeLeaveScreen();
   }
   if (saved.raw) restoreModes();
   saved.screen = false;
@@ -157,8 +180,23 @@ void TerminalModes::enterScreen() {
 void TerminalModes::leaveScreen() {
   if (!saved.attached || !saved.screen) return;
   const SigttouBlocked restoring;
-  writeAll(saved.outputFd, leaveScreenSequence);
+  writeLeaveScreen();
   saved.screen = false;
+}
+
+void TerminalModes::knowCursorStyle(int style) {
+  if (style < 0 || style > 99) return;
+  const std::string sequence = "\x1b[" + std::to_string(style) + " q";
+  sequence.copy(saved.restoreCursor, sizeof saved.restoreCursor);
+  saved.restoreCursorLength = sequence.size();
+  saved.userCursorStyle = style;
+  saved.cursorStyle = style;
+}
+
+std::string TerminalModes::cursorStyle(int style) {
+  if (saved.userCursorStyle < 0 || style == saved.cursorStyle) return {};
+  saved.cursorStyle = style;
+  return "\x1b[" + std::to_string(style) + " q";
 }
 
 bool TerminalModes::onScreen() const { return saved.screen; }

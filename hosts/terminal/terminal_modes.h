@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <string>
 #include <string_view>
 
 namespace hosts {
@@ -29,6 +30,11 @@ class TerminalModes {
   void enterScreen();
   void leaveScreen();
   bool onScreen() const;
+  // The cursor's style as the terminal reported it (DECSCUSR's parameter). Only then does
+  // the run change the style, since only then can it put it back on leaving the screen.
+  void knowCursorStyle(int style);
+  // What gives the cursor `style`: empty where it has it already or the user's is not known.
+  std::string cursorStyle(int style);
   // After the process was stopped and continued: the shell may have reset the terminal.
   void reapply();
   // This process's group has the terminal, not the shell.
