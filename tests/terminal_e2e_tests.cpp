@@ -294,6 +294,37 @@ TEST_F(TerminalEndToEnd, says_which_part_of_the_console_a_small_terminal_shows) 
   EXPECT_TRUE(screenShows("This program draws a bitmap using only ascii characters. It"));
 }
 
+// GNU screen as it comes keeps no alternate screen: what the run drew is on the user's own
+// screen, which it leaves as a full-screen program does.
+TEST_F(TerminalEndToEnd, leaves_gnu_screen_cleared_with_the_cursor_at_the_bottom_left) {
+  if (std::system("command -v screen >/dev/null 2>&1") != 0) GTEST_SKIP() << "screen is not installed";
+  const std::filesystem::path screens = dir_ / "screens";
+  std::filesystem::create_directory(screens);
+  std::filesystem::permissions(screens, std::filesystem::perms::owner_all);
+  std::ofstream(dir_ / "inner.sh") << runLine() << "\n"
+                                   << "touch " << quoted((dir_ / "ended").string()) << "\n"
+                                   << "sleep 60\n";
+  startScript(170, 56,
+              "exec env SCREENDIR=" + quoted(screens.string()) + " screen -c /dev/null bash " +
+                  quoted((dir_ / "inner.sh").string()) + "\n");
+  answerTheDialogue();
+  ASSERT_TRUE(captured("002.png")) << screenText();
+  EXPECT_TRUE(screenShowsBrailleOf("002.png")) << "the two-tone picture";
+  sendKeys("a");
+  ASSERT_TRUE(captured("003.png")) << screenText();
+  EXPECT_TRUE(screenShowsBrailleOf("003.png")) << "the finished mosaic";
+  sendKeys("b");
+
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir_ / "ended"); })) << screenText();
+  // Every cell blank and in the user's colours: not one escape sequence in the pane's text.
+  EXPECT_TRUE(eventually([&] {
+    const std::string screen = commandOutput(tmux("capture-pane -e -p"));
+    return screen.find_first_not_of('\n') == std::string::npos;
+  })) << commandOutput(tmux("capture-pane -e -p"));
+  EXPECT_EQ(paneFlag("cursor_x"), "0");
+  EXPECT_EQ(paneFlag("cursor_y"), "55");
+}
+
 TEST_F(TerminalEndToEnd, scales_the_picture_down_to_a_small_terminal_and_says_so) {
   start(100, 30, 1);
   answerTheDialogue();
