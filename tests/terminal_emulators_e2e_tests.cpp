@@ -375,6 +375,44 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
     return shown;
   }
 
+  // The terminal's window, found, with the keyboard, and its shell ready to start the run.
+  void openWindow() {
+    startTerminal();
+    ASSERT_TRUE(eventually(
+        [&] {
+          const support::ToolResult found = support::runTool(
+              "xdotool", {"search", "--onlyvisible", "--pid", std::to_string(terminal_->pid())},
+              environment());
+          window_ = found.standardOutput.substr(0, found.standardOutput.find('\n'));
+          return !window_.empty();
+        },
+        60000ms))
+        << "no window; the terminal said: " << terminalLog() << "\n"
+        << xvfb_->state();
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(file("ready")); }, 60000ms)) << "no shell";
+    // The keyboard's, and drawn so, before the first screenshot: kitty draws no cursor until
+    // it has the focus. Away from Konsole's toolbar, whose button under the pointer lights up.
+    xdotool({"mousemove", "--window", window_, "20", "200"});
+    xdotool({"windowfocus", "--sync", window_});
+  }
+
+  // Starts the run and answers its dialogue, until the two-tone picture's capture is there.
+  void runToThePicture(const support::RgbImage& before) {
+    std::ofstream(file("go")).close();
+    ASSERT_TRUE(eventually(
+        [&] {
+          const std::optional<support::RgbImage> now = screenshot();
+          return now && now->rgb != before.rgb;
+        },
+        30000ms))
+        << "the console never appeared";
+    xdotool({"type", "--delay", "30", "logo"});
+    xdotool({"key", "Return"});
+    xdotool({"type", "--delay", "30", "8"});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(captured("002.png")); }, 60000ms));
+  }
+
   support::TempDir dir_;
   std::unique_ptr<support::XvfbSession> xvfb_;
   std::unique_ptr<support::ChildProcess> terminal_;
@@ -383,40 +421,11 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
 
 TEST_P(TerminalEmulator, shows_the_picture_and_the_mosaic_and_leaves_the_terminal_as_it_was) {
   const Emulator& emulator = GetParam();
-  startTerminal();
-  ASSERT_TRUE(eventually(
-      [&] {
-        const support::ToolResult found = support::runTool(
-            "xdotool", {"search", "--onlyvisible", "--pid", std::to_string(terminal_->pid())}, environment());
-        window_ = found.standardOutput.substr(0, found.standardOutput.find('\n'));
-        return !window_.empty();
-      },
-      60000ms))
-      << "no window; the terminal said: " << terminalLog() << "\n"
-      << xvfb_->state();
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(file("ready")); }, 60000ms)) << "no shell";
-  // The keyboard's, and drawn so, before the first screenshot: kitty draws no cursor until it
-  // has the focus. Away from Konsole's toolbar, whose button under the pointer lights up.
-  xdotool({"mousemove", "--window", window_, "20", "200"});
-  xdotool({"windowfocus", "--sync", window_});
+  ASSERT_NO_FATAL_FAILURE(openWindow());
   const std::optional<support::RgbImage> before = settledScreenshot();
   ASSERT_TRUE(before);
   const bool blinkingBefore = cursorBlinks();
-
-  std::ofstream(file("go")).close();
-  ASSERT_TRUE(eventually(
-      [&] {
-        const std::optional<support::RgbImage> now = screenshot();
-        return now && now->rgb != before->rgb;
-      },
-      30000ms))
-      << "the console never appeared";
-  xdotool({"type", "--delay", "30", "logo"});
-  xdotool({"key", "Return"});
-  xdotool({"type", "--delay", "30", "8"});
-  xdotool({"key", "Return"});
-
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(captured("002.png")); }, 60000ms));
+  ASSERT_NO_FATAL_FAILURE(runToThePicture(*before));
   std::optional<Placement> picture;
   std::string why;
   EXPECT_TRUE(windowShows("002.png", picture, why)) << "the two-tone picture: " << why;
@@ -453,5 +462,52 @@ TEST_P(TerminalEmulator, shows_the_picture_and_the_mosaic_and_leaves_the_termina
 }
 
 INSTANTIATE_TEST_SUITE_P(Emulators, TerminalEmulator, testing::ValuesIn(emulators), support::nameOfCase);
+
+// xterm gives as its largest sixel image the window's size: a window made larger takes a
+// larger picture, asked for again after the resize.
+using ResizedTerminal = TerminalEmulator;
+
+TEST_P(ResizedTerminal, draws_the_picture_again_at_the_largest_scale_that_now_fits) {
+  ASSERT_NO_FATAL_FAILURE(openWindow());
+  const std::optional<support::RgbImage> before = settledScreenshot();
+  ASSERT_TRUE(before);
+  ASSERT_NO_FATAL_FAILURE(runToThePicture(*before));
+  std::optional<Placement> small;
+  std::string why;
+  ASSERT_TRUE(windowShows("002.png", small, why)) << why;
+  EXPECT_EQ(small->scale, 1);
+
+  xdotool({"windowsize", window_, "1000", "750"});
+  const std::optional<support::RgbImage> expected = support::readPng(captured("002.png"));
+  ASSERT_TRUE(expected);
+  std::optional<Placement> large;
+  std::optional<support::RgbImage> shot;
+  EXPECT_TRUE(eventually(
+      [&] {
+        shot = screenshot();
+        large = shot ? findPicture(*shot, *expected) : std::nullopt;
+        return large && large->scale == 3;
+      },
+      40000ms))
+      << "the picture at scale " << (large ? large->scale : 0);
+  if (shot && !(large && large->scale == 3)) saveForDiagnosis(*shot, "resized-002.ppm");
+  xdotool({"key", "a"});
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(captured("003.png")); }, 60000ms));
+  std::optional<Placement> mosaic;
+  EXPECT_TRUE(windowShows("003.png", mosaic, why)) << "the finished mosaic: " << why;
+  if (mosaic) { EXPECT_EQ(mosaic->scale, 3); }
+  xdotool({"key", "b"});
+  EXPECT_TRUE(eventually([&] { return std::filesystem::exists(file("ended")); }, 60000ms));
+}
+
+const Emulator smallVt340[] = {
+    {"xterm_as_a_vt340_made_larger",
+     {"xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-fa", "DejaVu Sans Mono", "-fs", "12",
+      "-geometry", "60x20", "-e"},
+     {},
+     Form::pixels,
+     0},
+};
+INSTANTIATE_TEST_SUITE_P(Emulators, ResizedTerminal, testing::ValuesIn(smallVt340), support::nameOfCase);
 
 }  // namespace

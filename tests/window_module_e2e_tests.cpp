@@ -22,6 +22,7 @@
 
 #include "support/case_names.h"
 #include "support/child_process.h"
+#include "support/pty_run.h"
 #include "support/temp_dir.h"
 #include "support/xvfb_session.h"
 
@@ -30,67 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// The binary on a pseudo-terminal of the test's own, as in a terminal emulator.
-class PtyRun {
- public:
-  PtyRun(const fs::path& binary, const std::vector<std::string>& arguments,
-         const support::EnvironmentChanges& environment, const fs::path& workingDirectory) {
-    std::vector<std::string> words = {binary.string()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    winsize size{};
-    size.ws_row = 50;
-    size.ws_col = 160;
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      const int err = open((workingDirectory / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (err < 0 || dup2(err, STDERR_FILENO) < 0) _exit(126);
-      for (const auto& [name, value] : environment) {
-        if (value) {
-          setenv(name.c_str(), value->c_str(), 1);
-        } else {
-          unsetenv(name.c_str());
-        }
-      }
-      if (chdir(workingDirectory.c_str()) != 0) _exit(126);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    if (master_ >= 0) fcntl(master_, F_SETFL, O_NONBLOCK);
-  }
-  ~PtyRun() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-  }
-  PtyRun(const PtyRun&) = delete;
-  PtyRun& operator=(const PtyRun&) = delete;
-
-  pid_t pid() const { return pid_; }
-  void type(const std::string& text) const {
-    for (std::size_t done = 0; done < text.size();) {
-      const ssize_t wrote = write(master_, text.data() + done, text.size() - done);
-      if (wrote > 0) done += static_cast<std::size_t>(wrote);
-      if (wrote < 0 && errno != EAGAIN && errno != EINTR) return;
-    }
-  }
-  // What the program wrote to its terminal so far.
-  const std::string& output() {
-    char buffer[4096];
-    for (ssize_t got; (got = read(master_, buffer, sizeof buffer)) > 0;)
-      output_.append(buffer, static_cast<std::size_t>(got));
-    return output_;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int master_ = -1;
-  std::string output_;
-};
+using support::PtyRun;
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
   const auto deadline = std::chrono::steady_clock::now() + limit;

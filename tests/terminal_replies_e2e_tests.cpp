@@ -1,0 +1,117 @@
+// The real binary in the terminal host, on a pseudo-terminal whose "terminal" is the test
+// itself: it answers the start-up query late, too late, or not at all after a resize, as
+// a terminal over a slow link or a simple one does.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "support/pty_run.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// An xterm as a VT340 at 160x50 cells of 10x20 pixels, its largest sixel image 1300x1300:
+// a picture at scale 4, where the limit assumed without an answer gives 3.
+constexpr std::string_view vt340Replies =
+    "\x1b[?2;0;1300;1300S\x1b[4;1000;1600t\x1b[6;20;10t\x1b[?63;1;2;4;6c";
+constexpr support::PtySize vt340Size{160, 50, 1600, 1000};
+constexpr std::string_view sixelStart = "\x1bP0;1;0q\"1;1;";
+constexpr std::string_view fullBrailleCell = "\u28ff";
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return condition();
+}
+
+// The scale of the last sixel strip sent from `from` on: its width in PC pixels of 320.
+std::optional<int> lastSixelScale(const std::string& output, std::size_t from) {
+  const std::size_t at = output.rfind(sixelStart);
+  if (at == std::string::npos || at < from) return std::nullopt;
+  return std::stoi(output.substr(at + sixelStart.size())) / 320;
+}
+
+class TerminalReplies : public testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::create_directory(dir_ / "capture"); }
+
+  void start() {
+    run_.emplace(
+        MOSAIKO_BINARY,
+        std::vector<std::string>{"--terminal", "--build-time", "0", "--capture", (dir_ / "capture").string()},
+        support::EnvironmentChanges{{"TERM", "xterm-256color"},
+                                    {"COLORTERM", std::nullopt},
+                                    {"TMUX", std::nullopt},
+                                    {"STY", std::nullopt},
+                                    {"DISPLAY", std::nullopt},
+                                    {"WAYLAND_DISPLAY", std::nullopt},
+                                    {"HOME", dir_.path().string()},
+                                    {"LANG", "C.UTF-8"},
+                                    {"LC_ALL", std::nullopt}},
+        dir_.path(), vt340Size);
+    ASSERT_GT(run_->pid(), 0);
+    ASSERT_TRUE(eventually([&] { return output().find("\x1b[c") != std::string::npos; })) << output();
+  }
+
+  const std::string& output() { return run_->output(); }
+
+  void answerTheDialogue() {
+    ASSERT_TRUE(eventually([&] { return output().find("load...") != std::string::npos; })) << output();
+    run_->type(std::string(MOSAIKO_SAMPLES_DIR) + "/logo\r8\r");
+    ASSERT_TRUE(eventually([&] {
+      output();
+      return std::filesystem::exists(dir_ / "capture" / "002.png");
+    })) << output();
+  }
+
+  support::TempDir dir_;
+  std::optional<support::PtyRun> run_;
+};
+
+TEST_F(TerminalReplies, that_take_a_round_trip_of_one_and_a_half_seconds_still_give_sixel) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  std::this_thread::sleep_for(1500ms);
+  run_->type(std::string(vt340Replies));
+  ASSERT_NO_FATAL_FAILURE(answerTheDialogue());
+  EXPECT_TRUE(eventually([&] { return lastSixelScale(output(), 0).has_value(); })) << "no sixel";
+  EXPECT_EQ(output().find(fullBrailleCell), std::string::npos);
+}
+
+// Past the bound the run goes on in braille, and the replies that come then are no keys:
+// the name typed after them loads the picture.
+TEST_F(TerminalReplies, that_come_too_late_are_never_typed_as_keys) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(eventually([&] { return output().find("load...") != std::string::npos; }, 10s)) << output();
+  run_->type(std::string(vt340Replies));
+  ASSERT_NO_FATAL_FAILURE(answerTheDialogue());
+  EXPECT_TRUE(eventually([&] { return output().find(fullBrailleCell) != std::string::npos; }));
+  EXPECT_EQ(output().find(sixelStart), std::string::npos);
+}
+
+// After a resize the limits are asked again; a terminal that does not answer keeps its
+// last answers, and the picture is drawn again as before, after the bound.
+TEST_F(TerminalReplies, that_stop_after_a_resize_leave_the_last_answers_standing) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  run_->type(std::string(vt340Replies));
+  ASSERT_NO_FATAL_FAILURE(answerTheDialogue());
+  ASSERT_TRUE(eventually([&] { return lastSixelScale(output(), 0) == 4; })) << "the picture at scale 4";
+  const std::size_t beforeResize = output().size();
+  run_->resize(support::PtySize{200, 62, 2000, 1240});
+  EXPECT_TRUE(eventually([&] { return output().find("\x1b[c", beforeResize) != std::string::npos; }))
+      << "the limits were not asked again";
+  EXPECT_TRUE(eventually([&] { return lastSixelScale(output(), beforeResize) == 4; }))
+      << "the picture, drawn again within the last sixel limit";
+  EXPECT_EQ(output().find(fullBrailleCell, beforeResize), std::string::npos);
+}
+
+}  // namespace
