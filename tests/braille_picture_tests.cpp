@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "pc/palette.h"
@@ -119,6 +120,44 @@ TEST(BraillePicture, leaves_a_scaled_dot_clear_below_a_quarter_of_ink) {
   hosts::CellGrid cells(40, 12);
   hosts::drawBraille(screen.data(), hosts::inkColours(pc::defaultVgaPalette()), layout, cells, 0, 0);
   EXPECT_EQ(cells.at(0, 0), U'\u2800');
+}
+
+// Below a scaled picture the notice is whole on a terminal of 80 columns and on one of 40.
+TEST(BraillePicture, says_below_a_scaled_picture_that_it_is_scaled_in_lines_that_fit) {
+  const std::string whole = "mosaiko: the picture is scaled down to fit; 160x50 cells show every pixel";
+  const std::vector<std::uint8_t> screen(320 * 200, ink);
+  for (const int columns : {80, 40}) {
+    SCOPED_TRACE(columns);
+    const hosts::CellGrid cells =
+        hosts::brailleScreen(screen.data(), hosts::inkColours(pc::defaultVgaPalette()), columns, 24);
+    // The notice's lines: the rows of text at the bottom.
+    std::string notice;
+    int noticeRows = 0;
+    for (int row = 0; row < cells.rows(); ++row) {
+      if (cells.at(row, 0) >= 0x80 || cells.at(row, 0) == U' ') continue;
+      std::string line;
+      for (int column = 0; column < cells.columns(); ++column)
+        line += static_cast<char>(cells.at(row, column));
+      line.erase(line.find_last_not_of(' ') + 1);
+      notice += (notice.empty() ? "" : " ") + line;
+      EXPECT_GE(row, cells.rows() - 2);
+      ++noticeRows;
+    }
+    EXPECT_EQ(notice, whole);
+    EXPECT_EQ(noticeRows, columns == 80 ? 1 : 2);
+    EXPECT_EQ(cells.at(0, 0), U'\u28ff');  // above it the picture
+  }
+}
+
+TEST(BraillePicture, says_nothing_where_the_picture_fits_at_full_size) {
+  const std::vector<std::uint8_t> screen(320 * 200, ink);
+  const hosts::CellGrid cells =
+      hosts::brailleScreen(screen.data(), hosts::inkColours(pc::defaultVgaPalette()), 165, 54);
+  for (int row = 50; row < 54; ++row) {
+    for (int column = 0; column < 165; ++column)
+      EXPECT_EQ(cells.at(row, column), U' ') << row << "," << column;
+  }
+  EXPECT_EQ(cells.at(49, 159), U'\u28ff');
 }
 
 }  // namespace

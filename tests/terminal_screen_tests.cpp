@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/terminal/notice_lines.h"
 #include "hosts/terminal/screen_writer.h"
 #include "hosts/terminal/text_view.h"
 #include "pc/cp437.h"
@@ -184,6 +185,38 @@ TEST(TextView, shows_the_columns_around_the_cursor_where_the_terminal_is_too_nar
   EXPECT_EQ(asciiRow(view.cells, 1).substr(34), "012345");
   ASSERT_TRUE(view.cursor);
   EXPECT_EQ(*view.cursor, (hosts::CellPosition{1, 39}));
+}
+
+TEST(TextView, wraps_its_notice_where_one_line_cannot_hold_it) {
+  std::vector<std::string> lines;
+  for (int r = 0; r < 30; ++r) lines.push_back("line " + std::to_string(r + 1));
+  pc::TextGrid grid = consoleWith(lines);
+  grid.moveCursor(29, 0);
+  const hosts::TextView view = hosts::layoutText(grid, 24, 12);
+  EXPECT_EQ(asciiRow(view.cells, 0), "rows 21-30, columns 1-24");
+  EXPECT_EQ(asciiRow(view.cells, 1), "of 80x30 shown");
+  EXPECT_EQ(asciiRow(view.cells, 2), "line 21");
+  EXPECT_EQ(asciiRow(view.cells, 11), "line 30");
+  ASSERT_TRUE(view.cursor);
+  EXPECT_EQ(*view.cursor, (hosts::CellPosition{11, 0}));
+}
+
+TEST(NoticeLines, break_at_blanks_and_cut_only_a_word_longer_than_a_line) {
+  struct Case {
+    const char* text;
+    int columns;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"rows 1-30 of 80x30 shown", 80, {"rows 1-30 of 80x30 shown"}},
+      {"rows 1-30 of 80x30 shown", 24, {"rows 1-30 of 80x30 shown"}},
+      {"rows 1-30 of 80x30 shown", 23, {"rows 1-30 of 80x30", "shown"}},
+      {"rows 1-30 of 80x30 shown", 5, {"rows", "1-30", "of", "80x30", "shown"}},
+      {"a 123456789 b", 4, {"a", "1234", "5678", "9 b"}},
+      {"", 40, {}},
+      {"any", 0, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hosts::wrapNotice(c.text, c.columns), c.lines) << c.columns;
 }
 
 TEST(TextView, shows_nothing_on_a_terminal_without_cells) {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
+
+#include "hosts/terminal/notice_lines.h"
 
 namespace hosts {
 namespace {
@@ -87,6 +91,24 @@ void drawBraille(const std::uint8_t* screen, const InkColours& ink, const Braill
       cells.set(cellRow, cellColumn, brailleCell(dots));
     }
   }
+}
+
+CellGrid brailleScreen(const std::uint8_t* screen, const InkColours& ink, int columns, int rows) {
+  CellGrid cells(columns, rows);
+  BrailleLayout layout = fitBraille(columns, rows);
+  if (layout.scaled()) {
+    const std::vector<std::string> notice =
+        wrapNotice("mosaiko: the picture is scaled down to fit; " + std::to_string(brailleFullColumns) + "x" +
+                       std::to_string(brailleFullRows) + " cells show every pixel",
+                   columns);
+    const int noticeRows = std::min(rows, static_cast<int>(notice.size()));
+    layout = fitBraille(columns, rows - noticeRows);
+    for (int line = 0; line < noticeRows; ++line) {
+      cells.write(rows - noticeRows + line, 0, notice[static_cast<std::size_t>(line)]);
+    }
+  }
+  drawBraille(screen, ink, layout, cells, 0, 0);
+  return cells;
 }
 
 }  // namespace hosts

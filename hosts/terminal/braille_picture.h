@@ -43,4 +43,8 @@ BrailleLayout fitBraille(int maxColumns, int maxRows);
 void drawBraille(const std::uint8_t* screen, const InkColours& ink, const BrailleLayout& layout,
                  CellGrid& cells, int top, int left);
 
+// The whole terminal: the picture at full size in its top-left corner where it fits, else
+// scaled down with a notice below it that says so, in as many lines as its width needs.
+CellGrid brailleScreen(const std::uint8_t* screen, const InkColours& ink, int columns, int rows);
+
 }  // namespace hosts

@@ -95,18 +95,8 @@ void TerminalHost::presentText(std::string& out) {
 }
 
 void TerminalHost::presentBraille(std::string& out) {
-  const InkColours ink = inkColours(pc::machine().palette());
-  CellGrid cells(columns_, rows_);
-  BrailleLayout layout = fitBraille(columns_, rows_);
-  if (layout.scaled()) {
-    // One row for saying so, below the picture.
-    layout = fitBraille(columns_, rows_ - 1);
-    cells.write(rows_ - 1, 0,
-                "mosaiko: the picture is scaled down to fit; it needs " + std::to_string(brailleFullColumns) +
-                    "x" + std::to_string(brailleFullRows) + " cells for every pixel");
-  }
-  drawBraille(pc::machine().screen(), ink, layout, cells, 0, 0);
-  out += writer_.update(cells);
+  out += writer_.update(
+      brailleScreen(pc::machine().screen(), inkColours(pc::machine().palette()), columns_, rows_));
   out += hideCursor;
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "hosts/terminal/notice_lines.h"
 #include "pc/cp437.h"
 
 namespace hosts {
@@ -15,7 +17,7 @@ int windowStart(int total, int shown, int focus) {
   return std::clamp(focus - (shown - 1), 0, total - shown);
 }
 
-// Short enough for a narrow terminal: "rows 11-30, columns 37-76 of 80x30 shown".
+// "rows 11-30, columns 37-76 of 80x30 shown": one line in 40 columns, wrapped in fewer.
 std::string notice(const pc::TextGrid& grid, int top, int rows, int left, int columns) {
   std::string text = "rows " + std::to_string(top + 1) + "-" + std::to_string(top + rows);
   if (columns < grid.columns()) {
@@ -31,12 +33,29 @@ TextView layoutText(const pc::TextGrid& grid, int terminalColumns, int terminalR
   if (terminalColumns <= 0 || terminalRows <= 0) return view;
 
   const bool fits = terminalColumns >= grid.columns() && terminalRows >= grid.rows();
-  const int firstRow = fits ? 0 : 1;  // below the notice
-  const int rows = std::min(grid.rows(), terminalRows - firstRow);
   const int columns = std::min(grid.columns(), terminalColumns);
-  const int top = windowStart(grid.rows(), rows, grid.cursorRow());
   const int left = windowStart(grid.columns(), columns, grid.cursorColumn());
-  if (!fits) view.cells.write(0, 0, notice(grid, top, rows, left, columns));
+  const auto rowsBelow = [&](int noticeRows) {
+    return std::max(0, std::min(grid.rows(), terminalRows - noticeRows));
+  };
+  const auto noticeAbove = [&](int rows) {
+    return wrapNotice(notice(grid, windowStart(grid.rows(), rows, grid.cursorRow()), rows, left, columns),
+                      terminalColumns);
+  };
+  // The notice says which rows it leaves. Laid out again for the lines it takes, its numbers
+  // only get shorter, so that layout stands.
+  int firstRow = 0;
+  std::vector<std::string> lines;
+  if (!fits) {
+    lines = noticeAbove(rowsBelow(1));
+    firstRow = std::min(terminalRows, static_cast<int>(lines.size()));
+    if (firstRow > 1) lines = noticeAbove(rowsBelow(firstRow));
+  }
+  const int rows = rowsBelow(firstRow);
+  const int top = windowStart(grid.rows(), rows, grid.cursorRow());
+  for (int line = 0; line < firstRow && line < static_cast<int>(lines.size()); ++line) {
+    view.cells.write(line, 0, lines[static_cast<std::size_t>(line)]);
+  }
 
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
