@@ -232,8 +232,13 @@ void TerminalHost::keyWaitBegins() {
   if (showing_) present();
 }
 
+// The run's first frame waits a refresh, as if the screen had just been shown: a run quicker
+// than that goes out as one frame, and none goes out that only clears what the next draws
+// over (the walk's first block blanks the whole picture).
 void TerminalHost::expectUpdates(int count, double buildTimeShare) {
-  pacer_.expect(count, buildTimeShare, Clock::now());
+  const Clock::time_point now = Clock::now();
+  pacer_.expect(count, buildTimeShare, now);
+  pacer_.presented(now);
 }
 
 void TerminalHost::writeStartupText(std::string_view cp437) {
