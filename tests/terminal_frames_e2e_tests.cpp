@@ -82,19 +82,11 @@ std::string walkOutput(int quality) {
     return std::filesystem::exists(dir / "capture" / name);
   };
   EXPECT_TRUE(eventually([&] { return exists("002.png"); }));
-  // A frame follows its wait's capture: read until the terminal is quiet.
-  const auto untilQuiet = [&] {
-    for (std::size_t size = 0; size != run.output().size();) {
-      size = run.output().size();
-      std::this_thread::sleep_for(200ms);
-    }
-  };
-  untilQuiet();
-  const std::size_t beforeKey = run.output().size();
+  // A frame follows its wait's capture.
+  const std::size_t beforeKey = run.outputOnceQuiet().size();
   run.type("a");
   EXPECT_TRUE(eventually([&] { return exists("003.png"); }));
-  untilQuiet();
-  return run.output().substr(beforeKey);
+  return run.outputOnceQuiet().substr(beforeKey);
 }
 
 TEST(TerminalFrames, never_send_a_frame_that_the_next_draws_over_again) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,20 +46,16 @@ class TerminalReplies : public testing::Test {
  protected:
   void SetUp() override { std::filesystem::create_directory(dir_ / "capture"); }
 
-  void start() {
+  void start(const support::EnvironmentChanges& more = {}) {
+    support::EnvironmentChanges environment = {
+        {"TERM", "xterm-256color"},     {"COLORTERM", std::nullopt}, {"TMUX", std::nullopt},
+        {"STY", std::nullopt},          {"DISPLAY", std::nullopt},   {"WAYLAND_DISPLAY", std::nullopt},
+        {"HOME", dir_.path().string()}, {"LANG", "C.UTF-8"},         {"LC_ALL", std::nullopt}};
+    environment.insert(environment.end(), more.begin(), more.end());
     run_.emplace(
         MOSAIKO_BINARY,
         std::vector<std::string>{"--terminal", "--build-time", "0", "--capture", (dir_ / "capture").string()},
-        support::EnvironmentChanges{{"TERM", "xterm-256color"},
-                                    {"COLORTERM", std::nullopt},
-                                    {"TMUX", std::nullopt},
-                                    {"STY", std::nullopt},
-                                    {"DISPLAY", std::nullopt},
-                                    {"WAYLAND_DISPLAY", std::nullopt},
-                                    {"HOME", dir_.path().string()},
-                                    {"LANG", "C.UTF-8"},
-                                    {"LC_ALL", std::nullopt}},
-        dir_.path(), vt340Size);
+        environment, dir_.path(), vt340Size);
     ASSERT_GT(run_->pid(), 0);
     ASSERT_TRUE(eventually([&] { return output().find("\x1b[c") != std::string::npos; })) << output();
   }
@@ -105,13 +102,48 @@ TEST_F(TerminalReplies, that_stop_after_a_resize_leave_the_last_answers_standing
   run_->type(std::string(vt340Replies));
   ASSERT_NO_FATAL_FAILURE(answerTheDialogue());
   ASSERT_TRUE(eventually([&] { return lastSixelScale(output(), 0) == 4; })) << "the picture at scale 4";
-  const std::size_t beforeResize = output().size();
+  const std::size_t beforeResize = run_->outputOnceQuiet().size();
   run_->resize(support::PtySize{200, 62, 2000, 1240});
   EXPECT_TRUE(eventually([&] { return output().find("\x1b[c", beforeResize) != std::string::npos; }))
       << "the limits were not asked again";
   EXPECT_TRUE(eventually([&] { return lastSixelScale(output(), beforeResize) == 4; }))
       << "the picture, drawn again within the last sixel limit";
   EXPECT_EQ(output().find(fullBrailleCell, beforeResize), std::string::npos);
+}
+
+// Inside tmux 3.4 and later the answers are tmux's, with sixel whatever the terminal outside
+// shows: sixel is drawn only where tmux says its client's terminal shows it. Here a tmux of
+// the test's own on PATH says what its client's terminal has.
+TEST_F(TerminalReplies, inside_tmux_give_sixel_only_where_the_client_s_terminal_shows_it) {
+  struct Client {
+    const char* name;
+    std::optional<std::string> features;  // nothing: no tmux to ask
+    bool sixel;
+  };
+  for (const Client& client : {Client{"a_vt340", "256,bpaste,RGB,sixel,title", true},
+                               Client{"a_plain_xterm", "256,bpaste,RGB,title", false},
+                               Client{"no_tmux_to_ask", std::nullopt, false}}) {
+    SCOPED_TRACE(client.name);
+    run_.reset();
+    std::filesystem::remove_all(dir_ / "capture");
+    std::filesystem::create_directory(dir_ / "capture");
+    const std::filesystem::path bin = dir_ / client.name;
+    std::filesystem::create_directories(bin);
+    if (client.features) {
+      std::ofstream(bin / "tmux") << "#!/bin/sh\n"
+                                  << "[ \"$*\" = 'display-message -p #{client_termfeatures}' ] && echo "
+                                  << *client.features << "\n";
+      std::filesystem::permissions(bin / "tmux", std::filesystem::perms::owner_all);
+    }
+    ASSERT_NO_FATAL_FAILURE(start({{"TMUX", "/tmp/tmux-0/default,1,0"},
+                                   {"TERM", "tmux-256color"},
+                                   {"PATH", bin.string() + ":/usr/bin:/bin"}}));
+    run_->type(std::string(vt340Replies));
+    ASSERT_NO_FATAL_FAILURE(answerTheDialogue());
+    EXPECT_TRUE(eventually(
+        [&] { return output().find(client.sixel ? sixelStart : fullBrailleCell) != std::string::npos; }));
+    EXPECT_EQ(output().find(client.sixel ? fullBrailleCell : sixelStart), std::string::npos);
+  }
 }
 
 }  // namespace

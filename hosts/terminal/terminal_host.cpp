@@ -11,6 +11,7 @@
 
 #include "hosts/common/startup_text.h"
 #include "hosts/terminal/kitty_graphics.h"
+#include "hosts/terminal/tmux_client.h"
 #include "pc/machine.h"
 
 namespace hosts {
@@ -71,6 +72,12 @@ void TerminalHost::queryTerminal() {
       ask(startupQuery(insideMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"))) +
           std::string(eraseScreen));
   if (replies_.cursorStyle) modes_.knowCursorStyle(*replies_.cursorStyle);
+  // A multiplexer answers for itself. tmux knows whether its client's terminal shows sixel;
+  // GNU screen passes no sixel image on.
+  const char* tmux = std::getenv("TMUX");
+  const char* sty = std::getenv("STY");
+  if (replies_.sixel && tmux && *tmux) replies_.sixel = tmuxClientShowsSixel();
+  if (sty && *sty) replies_.sixel = false;
 }
 
 // A terminal that answered before answers again; one that did not keeps its last answers.

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace support {
 namespace {
@@ -64,6 +66,14 @@ const std::string& PtyRun::output() {
   char buffer[4096];
   for (ssize_t got; (got = read(master_, buffer, sizeof buffer)) > 0;) {
     output_.append(buffer, static_cast<std::size_t>(got));
+  }
+  return output_;
+}
+
+const std::string& PtyRun::outputOnceQuiet() {
+  for (std::size_t size = 0; size != output().size();) {
+    size = output_.size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   return output_;
 }

@@ -37,6 +37,8 @@ class PtyRun {
   void type(const std::string& text) const;
   // What the program wrote to its terminal so far.
   const std::string& output();
+  // What it wrote once it has written nothing more for a moment.
+  const std::string& outputOnceQuiet();
   // As a terminal's window resized: the program is sent SIGWINCH.
   void resize(PtySize size) const;
 
