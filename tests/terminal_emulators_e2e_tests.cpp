@@ -30,8 +30,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // Braille is crisp where the dots fall on whole pixels, smoothed where the terminal draws
-// them at fractions of a pixel (VTE).
-enum class Form { pixels, braille, smoothBraille };
+// them at fractions of a pixel (VTE). Through tmux, pixels where tmux passes sixel on (3.4
+// and later), else braille in its TrueType font.
+enum class Form { pixels, braille, smoothBraille, sixelThroughTmux };
 
 struct Emulator {
   const char* name;
@@ -41,7 +42,14 @@ struct Emulator {
   int scale;  // the scale the picture must have; 0 for whatever fits the window
   // Files the terminal reads from its home: name, then content.
   std::vector<std::pair<std::string, std::string>> homeFiles = {};
+  // A command that ends what the terminal left running; "{dir}" in either command is the
+  // test's directory.
+  std::vector<std::string> cleanup = {};
 };
+
+// tmux without its status line, on a socket in the test's directory.
+const std::vector<std::pair<std::string, std::string>> tmuxHome = {{".tmux.conf", "set -g status off\n"}};
+const std::vector<std::string> tmuxCleanup = {"tmux", "-S", "{dir}/tmux.sock", "kill-server"};
 
 const Emulator emulators[] = {
     // 1304x1004 pixels: the window takes a scale of 4, xterm's largest sixel image only 3.
@@ -84,7 +92,32 @@ const Emulator emulators[] = {
      0,
      {{".config/lxterminal/lxterminal.conf",
        "[general]\nfontname=Monospace 9\nhidescrollbar=true\nhidemenubar=true\ncursorblinks=false\n"}}},
+    // tmux answers the start-up query itself: sixel only where its client's terminal has it.
+    {"tmux_in_xterm_as_a_vt340",
+     {"xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-fa", "DejaVu Sans Mono", "-fs", "10",
+      "-geometry", "165x54", "-e", "tmux", "-S", "{dir}/tmux.sock", "new-session"},
+     {},
+     Form::sixelThroughTmux,
+     0,
+     tmuxHome,
+     tmuxCleanup},
+    {"tmux_in_plain_xterm",
+     {"xterm", "-geometry", "165x54", "-e", "tmux", "-S", "{dir}/tmux.sock", "new-session"},
+     {},
+     Form::braille,
+     0,
+     tmuxHome,
+     tmuxCleanup},
 };
+
+// Whether the tmux here passes sixel images on: 3.4 and later.
+bool tmuxPassesSixel() {
+  const support::ToolResult version = support::runTool("tmux", {"-V"}, {});
+  int major = 0;
+  int minor = 0;
+  return std::sscanf(version.standardOutput.c_str(), "tmux %d.%d", &major, &minor) == 2 &&
+         (major > 3 || (major == 3 && minor >= 4));
+}
 
 // Named in the test's output by its name alone.
 void PrintTo(const Emulator& emulator, std::ostream* out) { *out << emulator.name; }
@@ -227,9 +260,13 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
  protected:
   void SetUp() override {
     const Emulator& emulator = GetParam();
-    for (const std::string program : {"Xvfb", "xdotool", "import", emulator.command.front().c_str()}) {
+    std::vector<std::string> programs = {"Xvfb", "xdotool", "import", emulator.command.front()};
+    if (!emulator.cleanup.empty()) programs.push_back(emulator.cleanup.front());
+    for (const std::string& program : programs) {
       if (!support::findOnPath(program)) GTEST_SKIP() << program << " is not installed";
     }
+    form_ = emulator.form;
+    if (form_ == Form::sixelThroughTmux) form_ = tmuxPassesSixel() ? Form::pixels : Form::smoothBraille;
     xvfb_ = std::make_unique<support::XvfbSession>(30000ms, "1600x1200x24");
     ASSERT_TRUE(xvfb_->ready()) << xvfb_->problem();
     std::filesystem::create_directory(dir_ / "capture");
@@ -245,6 +282,10 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
   }
 
   void TearDown() override {
+    if (!GetParam().cleanup.empty() && xvfb_) {
+      const std::vector<std::string> cleanup = withDir(GetParam().cleanup);
+      support::runTool(cleanup.front(), {cleanup.begin() + 1, cleanup.end()}, environment());
+    }
     terminal_.reset();
     xvfb_.reset();
   }
@@ -293,8 +334,9 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
            << "exec sleep 600\n";
     script.close();
     support::ChildRequest request;
-    request.program = GetParam().command.front();
-    request.arguments.assign(GetParam().command.begin() + 1, GetParam().command.end());
+    const std::vector<std::string> command = withDir(GetParam().command);
+    request.program = command.front();
+    request.arguments.assign(command.begin() + 1, command.end());
     request.arguments.insert(request.arguments.end(), {"bash", file("run.sh").string()});
     request.environment = environment();
     request.workingDirectory = dir_.path();
@@ -364,9 +406,8 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
         [&] {
           last = screenshot();
           if (!last) return false;
-          if (GetParam().form != Form::pixels) {
-            return showsBraille(*last, *expected, 165, 54, GetParam().form == Form::smoothBraille, why);
-          }
+          if (form_ != Form::pixels)
+            return showsBraille(*last, *expected, 165, 54, form_ == Form::smoothBraille, why);
           placement = findPicture(*last, *expected);
           return placement.has_value();
         },
@@ -413,7 +454,16 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
     ASSERT_TRUE(eventually([&] { return std::filesystem::exists(captured("002.png")); }, 60000ms));
   }
 
+  std::vector<std::string> withDir(std::vector<std::string> words) const {
+    for (std::string& word : words) {
+      if (const std::size_t at = word.find("{dir}"); at != std::string::npos)
+        word.replace(at, 5, dir_.path().string());
+    }
+    return words;
+  }
+
   support::TempDir dir_;
+  Form form_ = Form::pixels;
   std::unique_ptr<support::XvfbSession> xvfb_;
   std::unique_ptr<support::ChildProcess> terminal_;
   std::string window_;
@@ -433,7 +483,7 @@ TEST_P(TerminalEmulator, shows_the_picture_and_the_mosaic_and_leaves_the_termina
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(captured("003.png")); }, 60000ms));
   std::optional<Placement> mosaic;
   EXPECT_TRUE(windowShows("003.png", mosaic, why)) << "the finished mosaic: " << why;
-  if (emulator.form == Form::pixels && picture && mosaic) {
+  if (form_ == Form::pixels && picture && mosaic) {
     std::printf("%s: the picture at scale %d\n", emulator.name, mosaic->scale);
     EXPECT_EQ(picture->scale, mosaic->scale);
     if (emulator.scale != 0) { EXPECT_EQ(mosaic->scale, emulator.scale); }

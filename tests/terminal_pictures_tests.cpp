@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hosts/terminal/kitty_graphics.h"
@@ -125,14 +126,16 @@ TEST(KittyGraphics, writes_base64_with_its_padding) {
 
 // Whatever the cell's height: every strip starts at the top of a text row of its own, the
 // strips cover the picture's rows once and in order, each but the last holds the least rows
-// of the screen asked for, and there are never more of them than kitty's bands have ids.
+// of the screen asked for in whole sixel bands where asked, and there are never more of them
+// than kitty's bands have ids.
 TEST(PictureStrips, start_in_text_rows_of_their_own_and_cover_the_picture_once) {
-  for (const int least : {1, hosts::kittyBandRows}) {
+  for (const auto& [least, multiple] : {std::pair{1, 6}, std::pair{hosts::kittyBandRows, 1}}) {
     for (int scale = 1; scale <= hosts::largestPictureScale; ++scale) {
       for (int cellHeight = 1; cellHeight <= 40; ++cellHeight) {
         SCOPED_TRACE(testing::Message() << "at least " << least << " rows, scale " << scale << ", cells "
                                         << cellHeight << " high");
-        const std::vector<hosts::PictureStrip> strips = hosts::pictureStrips(scale, cellHeight, least);
+        const std::vector<hosts::PictureStrip> strips =
+            hosts::pictureStrips(scale, cellHeight, least, multiple);
         ASSERT_FALSE(strips.empty());
         EXPECT_LE(strips.size(), static_cast<std::size_t>(200 / least));
         int next = 0;
@@ -143,7 +146,10 @@ TEST(PictureStrips, start_in_text_rows_of_their_own_and_cover_the_picture_once) 
           EXPECT_GT(strip.textRow, lastTextRow);
           EXPECT_EQ(strip.firstScreenRow, strip.top / scale);
           EXPECT_EQ(strip.lastScreenRow, (strip.top + strip.rows - 1) / scale);
-          if (&strip != &strips.back()) { EXPECT_GE(strip.rows, least * scale); }
+          if (&strip != &strips.back()) {
+            EXPECT_GE(strip.rows, least * scale);
+            EXPECT_EQ(strip.rows % multiple, 0);
+          }
           lastTextRow = strip.textRow;
           next = strip.top + strip.rows;
         }
@@ -155,13 +161,15 @@ TEST(PictureStrips, start_in_text_rows_of_their_own_and_cover_the_picture_once) 
 
 TEST(PictureStrips, are_cut_from_the_cells_of_konsole_at_scale_two) {
   // Cells of 17 pixels: two bands of 8 rows would start in one cell.
-  const std::vector<hosts::PictureStrip> strips = hosts::pictureStrips(2, 17, hosts::kittyBandRows);
+  const std::vector<hosts::PictureStrip> strips = hosts::pictureStrips(2, 17, hosts::kittyBandRows, 1);
   ASSERT_EQ(strips.size(), 24u);
   EXPECT_EQ(strips[0], (hosts::PictureStrip{0, 0, 17, 0, 8}));
   EXPECT_EQ(strips[1], (hosts::PictureStrip{1, 17, 17, 8, 16}));
   EXPECT_EQ(strips.back(), (hosts::PictureStrip{23, 391, 9, 195, 199}));
-  EXPECT_TRUE(hosts::pictureStrips(0, 17, 8).empty());
-  EXPECT_TRUE(hosts::pictureStrips(2, 0, 8).empty());
+  EXPECT_TRUE(hosts::pictureStrips(0, 17, 8, 1).empty());
+  EXPECT_TRUE(hosts::pictureStrips(2, 0, 8, 1).empty());
+  // Sixel in cells of 20 pixels: three text rows make whole bands of six.
+  EXPECT_EQ(hosts::pictureStrips(3, 20, 1, 6)[1], (hosts::PictureStrip{3, 60, 60, 20, 39}));
 }
 
 TEST(PictureScale, is_the_largest_whole_scale_that_fits_both_the_area_and_the_limit) {

@@ -4,7 +4,9 @@
 // kitty's protocol places an image at a cell, and Konsole keeps one image a cell, so two
 // images that started in one cell would lose one. Each strip spans the fewest text rows that
 // hold `leastScreenRows` rows of the screen, which bounds their count whatever the cell's
-// height: at most 200 / leastScreenRows.
+// height: at most 200 / leastScreenRows; and a whole number of `rowMultiple` pixel rows but
+// for the last. Sixel's bands are six rows, and tmux draws a sixel image that ends inside
+// one with a black line below it.
 
 #include <vector>
 
@@ -21,6 +23,6 @@ struct PictureStrip {
 };
 
 // Nothing where the scale or the cell height is not positive.
-std::vector<PictureStrip> pictureStrips(int scale, int cellHeight, int leastScreenRows);
+std::vector<PictureStrip> pictureStrips(int scale, int cellHeight, int leastScreenRows, int rowMultiple);
 
 }  // namespace hosts

@@ -6,7 +6,6 @@
 namespace hosts {
 namespace {
 
-constexpr int bandHeight = 6;
 constexpr char sixelBase = 0x3F;  // '?', the column with no pixel set
 constexpr int shortestRun = 4;    // "!4x" is no longer than "xxxx"
 
@@ -50,8 +49,8 @@ std::string encodeSixel(const IndexedPicture& picture, const pc::Palette& palett
   }
 
   std::vector<char> columns(static_cast<std::size_t>(width));
-  for (int top = 0; top < height; top += bandHeight) {
-    const int rows = std::min(bandHeight, height - top);
+  for (int top = 0; top < height; top += sixelBandRows) {
+    const int rows = std::min(sixelBandRows, height - top);
     std::array<bool, 256> inBand{};
     for (int y = top; y < top + rows; ++y) {
       for (int x = 0; x < width; ++x) inBand[picture.pixels[static_cast<std::size_t>(y * width + x)]] = true;
@@ -81,7 +80,7 @@ std::string encodeSixel(const IndexedPicture& picture, const pc::Palette& palett
         x += run;
       }
     }
-    if (top + bandHeight < height) out += '-';
+    if (top + sixelBandRows < height) out += '-';
   }
   out += "\x1b\\";
   return out;

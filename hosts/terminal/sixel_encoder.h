@@ -12,6 +12,8 @@
 
 namespace hosts {
 
+inline constexpr int sixelBandRows = 6;
+
 struct IndexedPicture {
   int width = 0;
   int height = 0;

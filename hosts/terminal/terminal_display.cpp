@@ -125,8 +125,9 @@ void TerminalHost::presentSixel(std::string& out, int scale) {
   drawBlankCells(out);
   const std::uint8_t* screen = pc::machine().screen();
   const bool known = sixelShown_.size() == static_cast<std::size_t>(pc::Machine::mode13hBytes);
-  // One strip a text row, drawn again only where one of its rows changed.
-  for (const PictureStrip& strip : pictureStrips(scale, heightPixels_ / rows_, 1)) {
+  // Strips of whole text rows and whole sixel bands, each drawn again only where one of its
+  // rows changed.
+  for (const PictureStrip& strip : pictureStrips(scale, heightPixels_ / rows_, 1, sixelBandRows)) {
     if (known && sameRows(sixelShown_, screen, strip)) continue;
     appendCursorTo(out, strip.textRow, 0);
     out += encodeSixel(stripOf(screen, scale, strip), pc::machine().palette());
@@ -144,7 +145,7 @@ void TerminalHost::presentKitty(std::string& out, int scale) {
   const int cellHeight = replies_.cell ? replies_.cell->height : heightPixels_ / rows_;
   const bool known = kittyImage_ && kittyShownScale_ == scale &&
                      kittyShown_.size() == static_cast<std::size_t>(pc::Machine::mode13hBytes);
-  const std::vector<PictureStrip> bands = pictureStrips(scale, cellHeight, kittyBandRows);
+  const std::vector<PictureStrip> bands = pictureStrips(scale, cellHeight, kittyBandRows, 1);
   if (bands.empty()) return;
   bool sent = false;
   for (std::size_t band = 0; band < bands.size(); ++band) {
