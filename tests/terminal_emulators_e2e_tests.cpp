@@ -1,9 +1,11 @@
 // The real binary in real terminal emulators, each with its window on an X server of the
 // test's own: xterm as a VT340 wider than its largest sixel image, mlterm (sixel), plain
-// xterm on its white background (braille), kitty and Konsole (kitty's protocol). Screenshots of
-// the window are checked against the run's own --capture frames: the same pixels at the
+// xterm on its white background and with a blinking cursor, urxvt and LXTerminal (braille),
+// kitty and Konsole (kitty's protocol), and tmux in xterm with and without sixel. Screenshots
+// of the window are checked against the run's own --capture frames: the same pixels at the
 // scale the host chose, or for braille ink and paper in the right cells. Afterwards the
-// terminal must look as it did before the run.
+// terminal must look as it did before the run, its cursor blinking as it did. A VT340 made
+// larger during the run must draw the picture larger.
 #include <gtest/gtest.h>
 
 #include <algorithm>
