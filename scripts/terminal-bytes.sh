@@ -41,8 +41,9 @@ SCRIPT
   for _ in $(seq 600); do [[ $(stat -c %s "$work/typescript" 2>/dev/null || echo 0) -gt 1000 ]] && break; sleep 0.05; done
   sleep 0.5
   xdotool type --delay 30 logo && xdotool key Return && xdotool type 1 && xdotool key Return
-  wait_for "$work/capture/002.png" && xdotool key a
-  wait_for "$work/capture/003.png" && xdotool key b
+  # Keys at a person's pace: each once its picture has been on the screen for a moment.
+  wait_for "$work/capture/002.png" && sleep 0.5 && xdotool key a
+  wait_for "$work/capture/003.png" && sleep 0.5 && xdotool key b
   wait_for "$work/ended"
   kill $terminal
   # script(1) adds a line before and a line after what the program wrote.

@@ -251,6 +251,16 @@ class TerminalEndToEnd : public ::testing::Test {
     sendKeys("Enter");
   }
 
+  // The two-tone picture and the finished mosaic in braille, each ended with a key ("a", "b").
+  void watchThePictures() const {
+    ASSERT_TRUE(captured("002.png")) << screenText();
+    EXPECT_TRUE(screenShowsBrailleOf("002.png")) << "the two-tone picture";
+    sendKeys("a");
+    ASSERT_TRUE(captured("003.png")) << screenText();
+    EXPECT_TRUE(screenShowsBrailleOf("003.png")) << "the finished mosaic";
+    sendKeys("b");
+  }
+
   void expectTheTerminalAsItWas() const {
     EXPECT_TRUE(screenShows("shell:done")) << screenText();
     EXPECT_NE(screenText().find("modes:restored"), std::string::npos) << screenText();
@@ -270,13 +280,7 @@ TEST_F(TerminalEndToEnd, runs_the_whole_program_and_leaves_the_last_keys_to_the_
   ASSERT_TRUE(screenShows("This program draws a bitmap using only ascii characters. It reads"));
   EXPECT_EQ(paneFlag("alternate_on"), "1");
   answerTheDialogue();
-
-  ASSERT_TRUE(captured("002.png")) << screenText();
-  EXPECT_TRUE(screenShowsBrailleOf("002.png")) << "the two-tone picture";
-  sendKeys("a");
-  ASSERT_TRUE(captured("003.png")) << screenText();
-  EXPECT_TRUE(screenShowsBrailleOf("003.png")) << "the finished mosaic";
-  sendKeys("b");
+  ASSERT_NO_FATAL_FAILURE(watchThePictures());
 
   expectTheTerminalAsItWas();
   const std::string screen = screenText();
@@ -308,12 +312,7 @@ TEST_F(TerminalEndToEnd, leaves_gnu_screen_cleared_with_the_cursor_at_the_bottom
               "exec env SCREENDIR=" + quoted(screens.string()) + " screen -c /dev/null bash " +
                   quoted((dir_ / "inner.sh").string()) + "\n");
   answerTheDialogue();
-  ASSERT_TRUE(captured("002.png")) << screenText();
-  EXPECT_TRUE(screenShowsBrailleOf("002.png")) << "the two-tone picture";
-  sendKeys("a");
-  ASSERT_TRUE(captured("003.png")) << screenText();
-  EXPECT_TRUE(screenShowsBrailleOf("003.png")) << "the finished mosaic";
-  sendKeys("b");
+  ASSERT_NO_FATAL_FAILURE(watchThePictures());
 
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir_ / "ended"); })) << screenText();
   // Every cell blank and in the user's colours: not one escape sequence in the pane's text.

@@ -24,6 +24,7 @@
 #include "support/capture_files.h"
 #include "support/case_names.h"
 #include "support/child_process.h"
+#include "support/eventually.h"
 #include "support/temp_dir.h"
 #include "support/xvfb_session.h"
 
@@ -133,14 +134,7 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return condition();
-}
+using support::eventually;
 
 // A binary PPM (P6, maxval 255) as ImageMagick writes it.
 std::optional<support::RgbImage> parsePpm(const std::string& bytes) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pc/cp437.h"
+#include "support/eventually.h"
 #include "support/pty_run.h"
 #include "support/temp_dir.h"
 
@@ -21,14 +22,7 @@ using namespace std::chrono_literals;
 
 constexpr std::string_view beginFrame = "\x1b[?2026h";
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return condition();
-}
+using support::eventually;
 
 // The cells a frame writes: characters placed by cursor positioning (ESC [ row ; column H),
 // every other control sequence skipped.
@@ -62,16 +56,7 @@ std::string walkOutput(int quality) {
   support::TempDir dir;
   std::filesystem::create_directory(dir / "capture");
   support::PtyRun run(MOSAIKO_BINARY,
-                      {"--terminal", "--build-time", "0", "--capture", (dir / "capture").string()},
-                      {{"TERM", "xterm-256color"},
-                       {"COLORTERM", std::nullopt},
-                       {"TMUX", std::nullopt},
-                       {"STY", std::nullopt},
-                       {"DISPLAY", std::nullopt},
-                       {"WAYLAND_DISPLAY", std::nullopt},
-                       {"HOME", dir.path().string()},
-                       {"LANG", "C.UTF-8"},
-                       {"LC_ALL", std::nullopt}},
+                      {"--terminal", "--build-time", "0", "--capture", (dir / "capture").string()}, {},
                       dir.path(), support::PtySize{165, 54, 0, 0});
   EXPECT_TRUE(eventually([&] { return run.output().find("\x1b[c") != std::string::npos; }));
   run.type("\x1b[?62;22c");

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "support/eventually.h"
 #include "support/pty_run.h"
 #include "support/temp_dir.h"
 
@@ -26,14 +27,7 @@ constexpr support::PtySize vt340Size{160, 50, 1600, 1000};
 constexpr std::string_view sixelStart = "\x1bP0;1;0q\"1;1;";
 constexpr std::string_view fullBrailleCell = "\u28ff";
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return condition();
-}
+using support::eventually;
 
 // The scale of the last sixel strip sent from `from` on: its width in PC pixels of 320.
 std::optional<int> lastSixelScale(const std::string& output, std::size_t from) {
@@ -46,16 +40,12 @@ class TerminalReplies : public testing::Test {
  protected:
   void SetUp() override { std::filesystem::create_directory(dir_ / "capture"); }
 
+  // In the tests' own world (an xterm's TERM, no display), with `more` changed.
   void start(const support::EnvironmentChanges& more = {}) {
-    support::EnvironmentChanges environment = {
-        {"TERM", "xterm-256color"},     {"COLORTERM", std::nullopt}, {"TMUX", std::nullopt},
-        {"STY", std::nullopt},          {"DISPLAY", std::nullopt},   {"WAYLAND_DISPLAY", std::nullopt},
-        {"HOME", dir_.path().string()}, {"LANG", "C.UTF-8"},         {"LC_ALL", std::nullopt}};
-    environment.insert(environment.end(), more.begin(), more.end());
     run_.emplace(
         MOSAIKO_BINARY,
         std::vector<std::string>{"--terminal", "--build-time", "0", "--capture", (dir_ / "capture").string()},
-        environment, dir_.path(), vt340Size);
+        more, dir_.path(), vt340Size);
     ASSERT_GT(run_->pid(), 0);
     ASSERT_TRUE(eventually([&] { return output().find("\x1b[c") != std::string::npos; })) << output();
   }

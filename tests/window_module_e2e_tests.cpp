@@ -22,6 +22,7 @@
 
 #include "support/case_names.h"
 #include "support/child_process.h"
+#include "support/eventually.h"
 #include "support/pty_run.h"
 #include "support/temp_dir.h"
 #include "support/xvfb_session.h"
@@ -33,14 +34,7 @@ namespace fs = std::filesystem;
 
 using support::PtyRun;
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return condition();
-}
+using support::eventually;
 
 std::string mapsOf(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
