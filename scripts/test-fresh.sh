@@ -10,7 +10,8 @@
 # Needs root (debootstrap, mount, chroot) and debootstrap (scripts/install-deps.sh --test).
 # JOBS, when set, is handed on to make. The whole output is in /var/tmp/mosaiko-fresh-RELEASE.log.
 set -euo pipefail
-
+# Read whole before it runs, so that editing the script meanwhile cannot change a run.
+{
 release=${1:-}
 case "$release" in
   bookworm | trixie) ;;
@@ -146,3 +147,5 @@ tested=$(seconds "$begun")
 grep -E "tests passed|tests failed|Done [0-9]+ runs|Skipped" "$log" | tail -n 20 || true
 step "passed at $commit: chroot ${prepared} s, make run ${ran} s, make test ${tested} s," \
   "all $(seconds "$start") s"
+exit
+}

@@ -168,8 +168,11 @@ TEST_F(WindowRun, saves_the_screen_with_print_screen_where_no_desktop_takes_that
   press("Print");
   const auto deadline = std::chrono::steady_clock::now() + 30s;
   std::vector<std::string> files;
+  // The screenshot is written as NAME.part and then linked to its name: only that counts.
   while (files.empty() && std::chrono::steady_clock::now() < deadline) {
-    files = support::captureFiles(capture());
+    for (std::string& name : support::captureFiles(capture())) {
+      if (!name.ends_with(".part")) files.push_back(std::move(name));
+    }
     std::this_thread::sleep_for(20ms);
   }
   ASSERT_EQ(files.size(), 1u);

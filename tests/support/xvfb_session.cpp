@@ -2,20 +2,68 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 
 namespace support {
+namespace {
 
+constexpr const char* endedUnreported = "Xvfb ended without reporting its display";
+
+}  // namespace
+
+// X clients on Linux try the abstract socket of a display before its file in /tmp/.X11-unix.
+// Xvfb picks a number with no lock file in this /tmp, but a chroot has a /tmp of its own and
+// shares the abstract names with the machine around it, where another server may hold that
+// number; the clients would reach that server instead. Such a number is passed over.
 XvfbSession::XvfbSession(std::chrono::milliseconds startLimit, const std::string& screen) {
+  std::optional<int> number;  // Xvfb's own choice first
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    const std::optional<int> started = startServer(number, startLimit, screen);
+    // A number taken in this /tmp ends the server at once: the next one is tried.
+    if (!started && (!number || problem_ != endedUnreported)) return;
+    if (started && abstractSocketIsOurs(*started)) {
+      display_ = ":" + std::to_string(*started);
+      return;
+    }
+    stop();
+    number = started ? *started + 1 : *number + 1;
+  }
+  problem_ = "found no display number that no other X server holds; " + problem_;
+}
+
+bool XvfbSession::abstractSocketIsOurs(int number) const {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return true;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+  std::memcpy(address.sun_path + 1, name.data(), name.size());
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  bool ours = true;  // nobody listening there: the clients fall back to the file
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    ours = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.pid == server_->pid();
+  }
+  close(fd);
+  return ours;
+}
+
+std::optional<int> XvfbSession::startServer(std::optional<int> number, std::chrono::milliseconds startLimit,
+                                            const std::string& screen) {
+  problem_.clear();
   int fds[2] = {-1, -1};
   if (pipe2(fds, O_CLOEXEC) != 0) {
     problem_ = std::string("pipe2: ") + std::strerror(errno);
-    return;
+    return std::nullopt;
   }
   ChildRequest request;
   request.program = "Xvfb";
@@ -23,6 +71,7 @@ XvfbSession::XvfbSession(std::chrono::milliseconds startLimit, const std::string
   // a client that connects while the server resets is turned away.
   request.arguments = {"-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
                        "-noreset"};
+  if (number) request.arguments.insert(request.arguments.begin(), ":" + std::to_string(*number));
   request.inheritedFd = fds[1];
   request.standardError = dir_ / "Xvfb.log";
   server_ = std::make_unique<ChildProcess>(request);
@@ -30,13 +79,13 @@ XvfbSession::XvfbSession(std::chrono::milliseconds startLimit, const std::string
   if (!server_->started()) {
     close(fds[0]);
     problem_ = "could not start Xvfb";
-    return;
+    return std::nullopt;
   }
 
   // Xvfb writes the display number and a new line once it accepts connections.
-  std::string number;
+  std::string reported;
   const auto deadline = std::chrono::steady_clock::now() + startLimit;
-  while (number.find('\n') == std::string::npos) {
+  while (reported.find('\n') == std::string::npos) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
@@ -51,23 +100,23 @@ XvfbSession::XvfbSession(std::chrono::milliseconds startLimit, const std::string
     const ssize_t got = read(fds[0], buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
-      problem_ = "Xvfb ended without reporting its display";
+      problem_ = endedUnreported;
       break;
     }
-    number.append(buffer, static_cast<std::size_t>(got));
+    reported.append(buffer, static_cast<std::size_t>(got));
   }
   close(fds[0]);
   if (!problem_.empty()) {
     stop();
-    return;
+    return std::nullopt;
   }
-  number.erase(number.find('\n'));
-  if (number.empty() || !std::isdigit(static_cast<unsigned char>(number.front()))) {
-    problem_ = "Xvfb reported the display \"" + number + "\"";
+  reported.erase(reported.find('\n'));
+  if (reported.empty() || !std::isdigit(static_cast<unsigned char>(reported.front()))) {
+    problem_ = "Xvfb reported the display \"" + reported + "\"";
     stop();
-    return;
+    return std::nullopt;
   }
-  display_ = ":" + number;
+  return std::stoi(reported);
 }
 
 XvfbSession::~XvfbSession() { stop(); }

@@ -1,8 +1,8 @@
 #pragma once
-// An X server of the test's own: Xvfb on a display number it picks itself (-displayfd),
-// with a 24-bit screen (1024x768 unless asked otherwise), no TCP listener and no reset.
-// The server is ready once the object is constructed and ready() is true; it is stopped
-// and reaped when the object goes.
+// An X server of the test's own: Xvfb on a display number it picks itself (-displayfd) and
+// that no other server on the machine holds, with a 24-bit screen (1024x768 unless asked
+// otherwise), no TCP listener and no reset. The server is ready once the object is
+// constructed and ready() is true; it is stopped and reaped when the object goes.
 //
 //   support::XvfbSession x;
 //   if (!x.ready()) GTEST_FAIL() << x.problem();
@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "support/child_process.h"
@@ -34,6 +35,11 @@ class XvfbSession {
   std::string state();
 
  private:
+  // The display number the server reported ready on; nothing, with problem_ said, if none.
+  std::optional<int> startServer(std::optional<int> number, std::chrono::milliseconds startLimit,
+                                 const std::string& screen);
+  bool abstractSocketIsOurs(int number) const;
+
   TempDir dir_;  // holds the server's log
   std::unique_ptr<ChildProcess> server_;
   std::string display_;
