@@ -11,7 +11,8 @@
 
 namespace support {
 
-XvfbSession::XvfbSession(std::chrono::milliseconds startLimit, const std::string& screen) {
+XvfbSession::XvfbSession(std::chrono::milliseconds startLimit, const std::string& screen,
+                         const std::vector<std::string>& extraArguments) {
   int fds[2] = {-1, -1};
   if (pipe2(fds, O_CLOEXEC) != 0) {
     problem_ = std::string("pipe2: ") + std::strerror(errno);
@@ -23,6 +24,7 @@ XvfbSession::XvfbSession(std::chrono::milliseconds startLimit, const std::string
   // a client that connects while the server resets is turned away.
   request.arguments = {"-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
                        "-noreset"};
+  request.arguments.insert(request.arguments.end(), extraArguments.begin(), extraArguments.end());
   request.inheritedFd = fds[1];
   request.standardError = dir_ / "Xvfb.log";
   server_ = std::make_unique<ChildProcess>(request);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -19,8 +20,10 @@ namespace support {
 
 class XvfbSession {
  public:
+  // `extraArguments` go to Xvfb after the usual ones (such as -auth FILE).
   explicit XvfbSession(std::chrono::milliseconds startLimit = std::chrono::milliseconds(10000),
-                       const std::string& screen = "1024x768x24");
+                       const std::string& screen = "1024x768x24",
+                       const std::vector<std::string>& extraArguments = {});
   ~XvfbSession();
   XvfbSession(const XvfbSession&) = delete;
   XvfbSession& operator=(const XvfbSession&) = delete;
