@@ -173,6 +173,11 @@ TEST(Install, puts_the_program_and_its_files_under_the_prefix_inside_destdir_and
   expectAManPageOfEveryOption(root / "share/man/man1/mosaiko.1.gz", root / "bin" / "mosaiko",
                               fs::path(prefix) / "share/mosaiko/samples");
   expectDebianGzip(root / "share/man/man1/mosaiko.1.gz");
+  // The menu entry starts the program among the samples of this install, where they will
+  // be, and names the window's class.
+  const std::string entry = readText(root / "share/applications/io.github.mosaiko.mosaiko.desktop");
+  EXPECT_NE(entry.find("\nPath=" + prefix + "/share/mosaiko/samples\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nStartupWMClass=io.github.mosaiko.mosaiko\n"), std::string::npos) << entry;
 
   // A picture of the user's own among the samples is no file the install put there.
   std::ofstream(root / "share/mosaiko/samples/mine.bmp") << "mine";
