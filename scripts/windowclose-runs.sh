@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Destroys the window from outside (xdotool windowclose) in RUNS runs under openbox on an
-# Xvfb of its own, half of them at the first question and half during the walk, and counts
+# Destroys the window from outside (xdotool windowclose) in RUNS runs under a window manager
+# (openbox, or WINDOW_MANAGER, such as icewm or xfwm4) on an Xvfb of its own, half of them at the first question and half during the walk, and counts
 # the clean ones: status 0 and exactly the one line "mosaiko: the window was destroyed from
 # outside" on standard error. Needs a built tree.
 #   scripts/windowclose-runs.sh [BUILD_DIR] [RUNS]
@@ -17,7 +17,7 @@ for _ in $(seq 200); do [[ -s $work/display ]] && break; sleep 0.05; done
 mkdir -p "$work/home"
 export DISPLAY=:$(head -n1 "$work/display") HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 unset WAYLAND_DISPLAY XDG_PICTURES_DIR
-openbox >/dev/null 2>&1 &
+"${WINDOW_MANAGER:-openbox}" >/dev/null 2>&1 &
 wm=$!
 cp "$build/samples/logo.bmp" "$work/"
 cd "$work"

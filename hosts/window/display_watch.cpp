@@ -71,8 +71,17 @@ DisplayWatch::DisplayWatch(SDL_Window* window) {
   SDL_VERSION(&info.version);
   watched = Watched{};
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  watched.display = info.info.x11.display;
-  watched.window = info.info.x11.window;
+  watch(info.info.x11.display, info.info.x11.window);
+}
+
+DisplayWatch::DisplayWatch(Display* display, unsigned long window) {
+  watched = Watched{};
+  watch(display, window);
+}
+
+void DisplayWatch::watch(Display* display, unsigned long window) {
+  watched.display = display;
+  watched.window = window;
   int opcode = 0;
   int firstEvent = 0;
   int firstError = 0;

@@ -11,6 +11,9 @@
 
 #include <cstdint>
 
+// Xlib's connection, without the macros of its header.
+struct _XDisplay;
+
 namespace hosts {
 
 enum class DisplayLoss : std::uint8_t { none, windowDestroyed };
@@ -24,6 +27,8 @@ class DisplayWatch {
   // Watches the window from here on; does nothing for other video drivers. One watch at a
   // time, as there is one window.
   explicit DisplayWatch(SDL_Window* window);
+  // The same for a window of Xlib's own, on the connection that made it.
+  DisplayWatch(_XDisplay* display, unsigned long window);
   ~DisplayWatch();
   DisplayWatch(const DisplayWatch&) = delete;
   DisplayWatch& operator=(const DisplayWatch&) = delete;
@@ -36,6 +41,9 @@ class DisplayWatch {
   // Lets Xlib deliver what the server still has to say, so that the errors of the window's
   // own teardown are counted while the window is still watched.
   void settle();
+
+ private:
+  static void watch(_XDisplay* display, unsigned long window);
 };
 
 }  // namespace hosts
