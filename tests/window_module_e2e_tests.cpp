@@ -139,6 +139,19 @@ void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
 
 class MissingWindowModule : public testing::TestWithParam<MissingCase> {};
 
+// Waits for the terminal host's first question and hands back what standard error holds by
+// then, which must be the one line of why.
+std::string whyNoWindowBeforeTheTerminal(PtyRun& run, const fs::path& dir) {
+  if (!eventually([&] { return run.output().find("load...") != std::string::npos; })) {
+    ADD_FAILURE() << "the terminal never asked: " << run.output() << readText(dir / "stderr.txt");
+    return {};
+  }
+  const std::string error = readText(dir / "stderr.txt");
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+  EXPECT_TRUE(error.starts_with("mosaiko: no window: ")) << error;
+  return error;
+}
+
 TEST_P(MissingWindowModule, sends_mosaiko_alone_to_the_terminal_with_one_line_why) {
   const MissingCase& c = GetParam();
   support::TempDir dir;
@@ -148,11 +161,7 @@ TEST_P(MissingWindowModule, sends_mosaiko_alone_to_the_terminal_with_one_line_wh
   PtyRun run(dir / "bin" / "mosaiko", {"--build-time", "0"},
              {{"DISPLAY", ":9999"}, {"WAYLAND_DISPLAY", std::nullopt}}, dir.path());
   ASSERT_GT(run.pid(), 0);
-  ASSERT_TRUE(eventually([&] { return run.output().find("load...") != std::string::npos; }))
-      << run.output() << readText(dir / "stderr.txt");
-  const std::string error = readText(dir / "stderr.txt");
-  ASSERT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
-  EXPECT_TRUE(error.starts_with("mosaiko: no window: ")) << error;
+  const std::string error = whyNoWindowBeforeTheTerminal(run, dir.path());
   EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   EXPECT_FALSE(mapsName(mapsOf(run.pid()), "libSDL2"));
 }
@@ -220,11 +229,7 @@ TEST_P(UnreachableDisplay, is_said_in_one_line_of_why_before_the_terminal_takes_
   }
   PtyRun run(MOSAIKO_BINARY, {"--build-time", "0"}, environment, dir.path());
   ASSERT_GT(run.pid(), 0);
-  ASSERT_TRUE(eventually([&] { return run.output().find("load...") != std::string::npos; }))
-      << run.output() << readText(dir / "stderr.txt");
-  const std::string error = readText(dir / "stderr.txt");
-  ASSERT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
-  EXPECT_TRUE(error.starts_with("mosaiko: no window: ")) << error;
+  const std::string error = whyNoWindowBeforeTheTerminal(run, dir.path());
   for (const char* reason : c.reasons) EXPECT_NE(error.find(reason), std::string::npos) << error;
 }
 
