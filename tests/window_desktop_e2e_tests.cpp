@@ -322,8 +322,13 @@ TEST_F(DesktopRun, types_a_dropped_file_s_name_into_the_file_name_reply_and_nowh
   std::filesystem::create_directory(work_ / "pictures");
   std::filesystem::copy_file(work_ / "logo.bmp", work_ / "pictures" / "logo.bmp");
   startAndFocus();
-  ASSERT_TRUE(awaitRow(nameRowTop, namePrompt, static_cast<int>(namePrompt.size())))
+  // The question shows a moment before the reply is read; a key typed and taken back again
+  // shows that it is, where a drop would be passed over before.
+  type("x");
+  ASSERT_TRUE(awaitRow(nameRowTop, namePrompt + "x", static_cast<int>(namePrompt.size()) + 1))
       << "no question; " << ending();
+  press("BackSpace");
+  ASSERT_TRUE(awaitRow(nameRowTop, namePrompt, static_cast<int>(namePrompt.size()))) << ending();
   ASSERT_EQ(support::dropFile(xvfb_->display(), window_, work_ / "pictures" / "logo.bmp"), "");
   press("Return");
   // At the quality question a drop types nothing.
