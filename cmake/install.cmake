@@ -1,7 +1,6 @@
 # What `cmake --install` (and `make install PREFIX=... DESTDIR=...`) puts in place. The
 # binary finds its window module through the path from its own folder to the module's,
 # fixed here, so the tree can be installed under any prefix.
-set(MOSAIKO_APP_ID "io.github.mosaiko.mosaiko" CACHE STRING "The desktop and AppStream id")
 set(MOSAIKO_MAINTAINER "The mosaiko developers <mosaiko@mosaiko.github.io>" CACHE STRING
     "Who answers for the package: its changelog and the Debian Maintainer field")
 set(MOSAIKO_HOMEPAGE "https://github.com/mosaiko/mosaiko")
@@ -27,8 +26,6 @@ install(TARGETS mosaiko_window LIBRARY DESTINATION ${MOSAIKO_INSTALL_MODULEDIR})
 
 install(FILES ${MOSAIKO_SAMPLE_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/mosaiko/samples)
 install(DIRECTORY ${MOSAIKO_ICONS_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
-install(FILES data/mosaiko.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
-        RENAME ${MOSAIKO_APP_ID}.desktop)
 configure_file(data/mosaiko.metainfo.xml.in ${CMAKE_BINARY_DIR}/data/${MOSAIKO_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/data/${MOSAIKO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
@@ -44,17 +41,20 @@ add_custom_target(changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.
 install(FILES README.md LICENSE packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The man page names the installed paths, which are known only when installing: the
-# prefix may be given then (cmake --install --prefix, or the package's /usr).
+# The man page and the desktop entry name the installed paths, which are known only when
+# installing: the prefix may be given then (cmake --install --prefix, or the package's /usr).
 install(CODE "
   set(MOSAIKO_MAN_SOURCE \"${CMAKE_CURRENT_SOURCE_DIR}/docs/mosaiko.1\")
-  set(MOSAIKO_MAN_WORK \"${CMAKE_BINARY_DIR}/man\")
+  set(MOSAIKO_DESKTOP_SOURCE \"${CMAKE_CURRENT_SOURCE_DIR}/data/mosaiko.desktop.in\")
+  set(MOSAIKO_WORK \"${CMAKE_BINARY_DIR}/install-work\")
+  set(MOSAIKO_APP_ID \"${MOSAIKO_APP_ID}\")
+  set(MOSAIKO_APPLICATIONS_SUBDIR \"${CMAKE_INSTALL_DATADIR}/applications\")
   set(MOSAIKO_VERSION \"${PROJECT_VERSION}\")
   set(MOSAIKO_SAMPLES_SUBDIR \"${CMAKE_INSTALL_DATADIR}/mosaiko/samples\")
   set(MOSAIKO_MODULE_SUBPATH \"${MOSAIKO_INSTALL_MODULEDIR}/mosaiko-window.so\")
   set(MOSAIKO_MAN_SUBDIR \"${CMAKE_INSTALL_MANDIR}/man1\")
   set(MOSAIKO_GZIP \"${MOSAIKO_GZIP}\")
-  include(\"${CMAKE_CURRENT_SOURCE_DIR}/cmake/install_man_page.cmake\")")
+  include(\"${CMAKE_CURRENT_SOURCE_DIR}/cmake/install_with_paths.cmake\")")
 
 # `make uninstall` takes away what the last install put in place: the files that CMake lists
 # in install_manifest.txt, under the DESTDIR and prefix of that install, recorded here. This

@@ -22,10 +22,13 @@ if [[ "${1:-}" == "--test" ]]; then
   # renderer), Konsole, urxvt and LXTerminal under Xvfb, with screenshots by ImageMagick's
   # import; the fuzzers need clang's libFuzzer; the format check needs clang-format; the
   # install and package tests read the man page and check the desktop entry, the AppStream
-  # data and the package; test-fresh.sh makes its chroots with debootstrap.
+  # data and the package; the desktop entry is started as a launcher does by dex, the
+  # window's class read by xprop, and its Wayland app_id seen under weston; test-fresh.sh
+  # makes its chroots with debootstrap.
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox xdotool xclip libxfixes-dev
     tmux clang clang-format xterm kitty xfonts-base fonts-dejavu-core libgl1 libgl1-mesa-dri
-    man-db desktop-file-utils appstream lintian debootstrap screen konsole rxvt-unicode lxterminal)
+    man-db desktop-file-utils appstream lintian debootstrap screen konsole rxvt-unicode lxterminal
+    dex x11-utils weston)
   optional+=(mlterm)
 fi
 

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <set>
@@ -171,6 +173,11 @@ TEST(Install, puts_the_program_and_its_files_under_the_prefix_inside_destdir_and
   expectAManPageOfEveryOption(root / "share/man/man1/mosaiko.1.gz", root / "bin" / "mosaiko",
                               fs::path(prefix) / "share/mosaiko/samples");
   expectDebianGzip(root / "share/man/man1/mosaiko.1.gz");
+  // The menu entry starts the program among the samples of this install, where they will
+  // be, and names the window's class.
+  const std::string entry = readText(root / "share/applications/io.github.mosaiko.mosaiko.desktop");
+  EXPECT_NE(entry.find("\nPath=" + prefix + "/share/mosaiko/samples\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nStartupWMClass=io.github.mosaiko.mosaiko\n"), std::string::npos) << entry;
 
   // A picture of the user's own among the samples is no file the install put there.
   std::ofstream(root / "share/mosaiko/samples/mine.bmp") << "mine";
@@ -400,6 +407,148 @@ TEST_F(Package, opens_its_window_from_the_staging_root) {
   // The staged module, not the one in the build tree.
   const std::string maps = readText("/proc/" + std::to_string(run.pid()) + "/maps");
   EXPECT_NE(maps.find((usr() / "lib/mosaiko/mosaiko-window.so").string()), std::string::npos) << maps;
+}
+
+// A new user's first run from the menu: the desktop entry of an install under a prefix of
+// its own, started by dex as a desktop's launcher starts it, from a home that holds neither
+// the samples nor a pictures folder. Typing "logo" and 1 shows the mosaic; the screenshots
+// (Ctrl+F5) that follow it go home, never among the samples.
+class MenuLaunch : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "dex"}) {
+      if (!support::findOnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    const ToolRun install =
+        runTool(cmakeBinary(), {"--install", MOSAIKO_BUILD_DIR, "--prefix", prefix().string()});
+    ASSERT_EQ(install.exitStatus, 0) << install.standardError;
+    fs::create_directories(home());
+    x_ = std::make_unique<support::XvfbSession>();
+    ASSERT_TRUE(x_->ready()) << x_->problem();
+  }
+
+  fs::path prefix() const { return root_ / "prefix"; }
+  fs::path home() const { return root_ / "home"; }
+  fs::path samples() const { return prefix() / "share/mosaiko/samples"; }
+
+  support::EnvironmentChanges environment() const {
+    const std::string h = home().string();
+    return {{"DISPLAY", x_->display()},
+            {"WAYLAND_DISPLAY", std::nullopt},
+            {"HOME", h},
+            {"PATH", (prefix() / "bin").string() + ":/usr/bin:/bin"},
+            {"XDG_CONFIG_HOME", h + "/.config"},
+            {"XDG_DATA_HOME", h + "/.local/share"},
+            {"XDG_CACHE_HOME", h + "/.cache"},
+            {"XDG_PICTURES_DIR", std::nullopt},
+            {"ASAN_OPTIONS", "detect_leaks=0"}};
+  }
+
+  void xdotool(const std::vector<std::string>& arguments) {
+    const auto done = support::runTool("xdotool", arguments, {{"DISPLAY", x_->display()}}, 60s);
+    ASSERT_TRUE(done.end && done.end->exitStatus == 0) << "xdotool " << arguments.front();
+  }
+
+  // The screenshots at home, sorted.
+  std::vector<std::string> screenshots() const {
+    std::vector<std::string> names;
+    for (const std::string& name : support::captureFiles(home())) {
+      if (name.starts_with("mosaiko-") && name.ends_with(".png")) names.push_back(name);
+    }
+    return names;
+  }
+
+  // Takes screenshots until one shows `expected`; before each, `meanwhile` may press a key.
+  bool awaitScreen(const support::RgbImage& expected,
+                   const std::function<void(const support::RgbImage&)>& meanwhile) {
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    std::set<std::string> seen(screenshotsTaken_.begin(), screenshotsTaken_.end());
+    while (std::chrono::steady_clock::now() < deadline && launcher_->running()) {
+      xdotool({"key", "ctrl+F5"});
+      const auto shotDeadline = std::chrono::steady_clock::now() + 10s;
+      std::optional<support::RgbImage> shot;
+      while (!shot && std::chrono::steady_clock::now() < shotDeadline) {
+        for (const std::string& name : screenshots()) {
+          if (seen.insert(name).second) {
+            screenshotsTaken_.push_back(name);
+            // Written whole under its name: a capture is renamed into place.
+            shot = support::readPng(home() / name);
+          }
+        }
+        if (!shot) std::this_thread::sleep_for(20ms);
+      }
+      if (!shot) return false;
+      if (shot->width == expected.width && shot->rgb == expected.rgb) return true;
+      meanwhile(*shot);
+      std::this_thread::sleep_for(500ms);
+    }
+    return false;
+  }
+
+  support::TempDir root_;
+  std::unique_ptr<support::XvfbSession> x_;
+  std::unique_ptr<support::ChildProcess> launcher_;
+  std::vector<std::string> screenshotsTaken_;
+};
+
+TEST_F(MenuLaunch, runs_among_the_samples_and_saves_its_screenshots_at_home) {
+  const std::set<std::string> samplesBefore = filesUnder(samples());
+  // What the mosaic of logo at quality 1 looks like, from a headless run of the same install.
+  support::TempDir reference;
+  support::RunRequest headless;
+  headless.binary = prefix() / "bin/mosaiko";
+  headless.arguments = {"--headless", "--capture", (reference / "capture").string()};
+  headless.input = (samples() / "logo").string() + "\n1\nab";
+  headless.workingDirectory = reference.path();
+  ASSERT_EQ(support::runMosaiko(headless).exitStatus, 0);
+  const auto twoTone = support::readPng(reference / "capture/002.png");
+  const auto mosaic = support::readPng(reference / "capture/003.png");
+  ASSERT_TRUE(twoTone && mosaic);
+
+  support::ChildRequest request;
+  request.program = "dex";
+  request.arguments = {"--wait",
+                       (prefix() / "share/applications/io.github.mosaiko.mosaiko.desktop").string()};
+  request.environment = environment();
+  request.workingDirectory = home();
+  request.standardOutput = root_ / "stdout.txt";
+  request.standardError = root_ / "stderr.txt";
+  launcher_ = std::make_unique<support::ChildProcess>(request);
+  ASSERT_TRUE(launcher_->started());
+
+  // The window, found by the class its entry names, has the keyboard once mapped.
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  std::string window;
+  while (window.empty() && launcher_->running() && std::chrono::steady_clock::now() < deadline) {
+    const auto found =
+        support::runTool("xdotool", {"search", "--onlyvisible", "--class", "io.github.mosaiko.mosaiko"},
+                         {{"DISPLAY", x_->display()}});
+    const auto focus = support::runTool("xdotool", {"getwindowfocus"}, {{"DISPLAY", x_->display()}});
+    if (!found.standardOutput.empty() && found.standardOutput == focus.standardOutput) {
+      window = found.standardOutput;
+    } else {
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  ASSERT_FALSE(window.empty()) << "no window of the class io.github.mosaiko.mosaiko; "
+                               << readText(root_ / "stderr.txt");
+  xdotool({"type", "--delay", "20", "logo"});
+  xdotool({"key", "Return"});
+  xdotool({"type", "1"});
+  xdotool({"key", "Return"});
+  ASSERT_TRUE(awaitScreen(*twoTone, [](const support::RgbImage&) {})) << "no two-tone picture of logo";
+  // A key starts the walk; pressed again only while the two-tone picture still stands.
+  xdotool({"key", "space"});
+  ASSERT_TRUE(awaitScreen(*mosaic, [&](const support::RgbImage& shot) {
+    if (shot.rgb == twoTone->rgb) xdotool({"key", "space"});
+  })) << "no mosaic of logo";
+  xdotool({"key", "space"});
+  const auto end = launcher_->waitFor(30s);
+  ASSERT_TRUE(end) << "the run did not end";
+  EXPECT_EQ(end->exitStatus, 0);
+  EXPECT_EQ(readText(root_ / "stderr.txt"), "");
+  EXPECT_EQ(filesUnder(samples()), samplesBefore) << "something was saved among the samples";
+  EXPECT_GE(screenshots().size(), 2u);
 }
 
 }  // namespace

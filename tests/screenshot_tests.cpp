@@ -61,6 +61,23 @@ TEST_F(ScreenshotFolder, falls_back_to_pictures_in_home_then_to_the_current_fold
   EXPECT_EQ(hosts::screenshotFolder(p), current);
 }
 
+TEST_F(ScreenshotFolder, is_home_instead_of_the_samples_folder_or_a_current_folder_that_cannot_be_written) {
+  hosts::ScreenshotPlaces p = places();
+  // Started from the menu: among the installed samples, named by another path to them.
+  std::filesystem::create_directories(temp / "share" / "samples");
+  std::filesystem::create_directory_symlink(temp / "share" / "samples", temp / "samples-link");
+  p.currentDir = temp / "samples-link";
+  p.samplesDir = temp / "share" / "samples";
+  EXPECT_EQ(hosts::screenshotFolder(p), home);
+  p.currentDir = current;
+  EXPECT_EQ(hosts::screenshotFolder(p), current);
+  p.currentDirWritable = false;
+  EXPECT_EQ(hosts::screenshotFolder(p), home);
+  // With no home to go to, the current folder is all there is; saving there then fails aloud.
+  p.home.reset();
+  EXPECT_EQ(hosts::screenshotFolder(p), current);
+}
+
 struct UserDirsCase {
   const char* name;
   const char* file;

@@ -3,6 +3,7 @@
 // dropped through XDND, the closing message kept in view, and the display going away.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "icons/window_icon.h"
@@ -34,7 +36,8 @@ using support::withIntroduction;
 
 class DesktopRun : public support::WindowRun {
  protected:
-  DesktopRun() : WindowRun(support::Desktop::openbox) {}
+  explicit DesktopRun(std::string screen = "1024x768x24")
+      : WindowRun(support::Desktop::openbox, std::move(screen)) {}
 
   // Starts the run and waits for its focused window, which it keeps in window_.
   void startAndFocus(const std::vector<std::string>& options = {}) {
@@ -187,8 +190,13 @@ TEST_F(DesktopRun, toggles_fullscreen_with_alt_enter_hiding_the_pointer_there_an
   expectQuietEnd(mosaiko_->waitFor(30s));
 }
 
-TEST_F(DesktopRun, shows_the_icon_drawn_from_the_font) {
+TEST_F(DesktopRun, shows_the_icon_drawn_from_the_font_and_the_desktop_id_as_its_class) {
+  ASSERT_TRUE(support::findOnPath("xprop")) << "xprop is not installed";
   startAndFocus();
+  const auto windowClass =
+      support::runTool("xprop", {"-id", std::to_string(window_), "WM_CLASS"}, displayEnvironment());
+  EXPECT_EQ(windowClass.standardOutput,
+            "WM_CLASS(STRING) = \"io.github.mosaiko.mosaiko\", \"io.github.mosaiko.mosaiko\"\n");
   const auto icon = support::windowIcon(xvfb_->display(), window_);
   ASSERT_TRUE(icon) << "the window has no _NET_WM_ICON";
   ASSERT_EQ(icon->width, icons::windowIconSize);
@@ -314,8 +322,13 @@ TEST_F(DesktopRun, types_a_dropped_file_s_name_into_the_file_name_reply_and_nowh
   std::filesystem::create_directory(work_ / "pictures");
   std::filesystem::copy_file(work_ / "logo.bmp", work_ / "pictures" / "logo.bmp");
   startAndFocus();
-  ASSERT_TRUE(awaitRow(nameRowTop, namePrompt, static_cast<int>(namePrompt.size())))
+  // The question shows a moment before the reply is read; a key typed and taken back again
+  // shows that it is, where a drop would be passed over before.
+  type("x");
+  ASSERT_TRUE(awaitRow(nameRowTop, namePrompt + "x", static_cast<int>(namePrompt.size()) + 1))
       << "no question; " << ending();
+  press("BackSpace");
+  ASSERT_TRUE(awaitRow(nameRowTop, namePrompt, static_cast<int>(namePrompt.size()))) << ending();
   ASSERT_EQ(support::dropFile(xvfb_->display(), window_, work_ / "pictures" / "logo.bmp"), "");
   press("Return");
   // At the quality question a drop types nothing.
@@ -329,6 +342,66 @@ TEST_F(DesktopRun, types_a_dropped_file_s_name_into_the_file_name_reply_and_nowh
   ASSERT_EQ(support::dropFile(xvfb_->display(), window_, work_ / "logo.bmp"), "");
   expectStillWaiting("003.png");
 }
+
+// What the HiDPI runs are shown on: the screen, its X resources, the environment.
+struct HiDpiCase {
+  const char* name;
+  const char* screen;
+  const char* resources;  // nothing: none set
+  support::EnvironmentChanges environment;
+  int scale;  // of 640x480 that the window opens at
+};
+// Named in the test's listing, instead of a dump of its bytes.
+void PrintTo(const HiDpiCase& c, std::ostream* out) { *out << c.name; }
+
+class HiDpiWindow : public DesktopRun, public testing::WithParamInterface<HiDpiCase> {
+ protected:
+  HiDpiWindow() : DesktopRun(GetParam().screen) {}
+};
+
+TEST_P(HiDpiWindow, opens_at_a_whole_multiple_of_640x480_with_every_pc_pixel_a_square_of_one_colour) {
+  const HiDpiCase& c = GetParam();
+  if (c.resources) { ASSERT_EQ(support::setRootResources(xvfb_->display(), c.resources), ""); }
+  startMosaiko(Start{{}, true, c.environment});
+  window_ = awaitFocusedWindow();
+  ASSERT_NE(window_, 0u) << ending();
+  const int width = 640 * c.scale;
+  const int height = 480 * c.scale;
+  ASSERT_TRUE(awaitGeometry(std::to_string(width) + "x" + std::to_string(height))) << geometry();
+  // The console's first question, white on black: once it shows, the window holds nothing
+  // but those two colours, each of the PC's pixels a square of scale by scale.
+  std::optional<support::RgbImage> image;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  bool inked = false;
+  while (!inked && std::chrono::steady_clock::now() < deadline) {
+    image = support::windowImage(xvfb_->display(), window_);
+    inked = image && image->width == width && image->height == height &&
+            std::any_of(image->rgb.begin(), image->rgb.end(), [](std::uint8_t v) { return v != 0; });
+    if (!inked) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_TRUE(inked) << "the window shows nothing; " << ending();
+  int blurred = 0;
+  int uneven = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const pc::Rgb pixel = image->at(x, y);
+      if (!(pixel == pc::Rgb{0, 0, 0}) && !(pixel == pc::Rgb{255, 255, 255})) ++blurred;
+      if (!(pixel == image->at(x - x % c.scale, y - y % c.scale))) ++uneven;
+    }
+  }
+  EXPECT_EQ(blurred, 0) << "pixels neither black nor white";
+  EXPECT_EQ(uneven, 0) << "pixels that differ from the top left of their square";
+  ASSERT_EQ(support::sendDeleteWindow(xvfb_->display(), window_), "");
+  expectQuietEnd(mosaiko_->waitFor(30s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, HiDpiWindow,
+    testing::Values(HiDpiCase{"uhd", "3840x2160x24", nullptr, {}, 3},
+                    HiDpiCase{"uhd_at_xft_dpi_192", "3840x2160x24", "Xft.dpi:\t192\n", {}, 3},
+                    HiDpiCase{"full_hd_at_xft_dpi_192", "1920x1080x24", "Xft.dpi:\t192\n", {}, 2},
+                    HiDpiCase{"full_hd_at_gdk_scale_2", "1920x1080x24", nullptr, {{"GDK_SCALE", "2"}}, 2}),
+    support::nameOfCase);
 
 enum class Dismissal { key, click, close };
 
@@ -418,6 +491,21 @@ TEST_P(DisplayLoss, ends_the_run_with_status_0_and_one_line_of_its_own) {
 }
 
 constexpr const char* destroyedLine = "mosaiko: the window was destroyed from outside";
+
+// The window's end reaches the program on each of its X connections, in whatever order;
+// none of them may end the run another way (scripts/windowclose-runs.sh does it 100 times).
+TEST_F(DesktopRun, ends_with_status_0_and_one_line_each_time_xdotool_closes_its_window) {
+  for (int run = 1; run <= 5; ++run) {
+    startAndFocus();
+    std::this_thread::sleep_for(300ms);
+    xdotool({"windowclose", std::to_string(window_)});
+    const auto end = mosaiko_->waitFor(30s);
+    ASSERT_TRUE(end) << "run " << run << " is still going";
+    EXPECT_EQ(end->exitStatus, 0) << "run " << run << ": " << describe(end);
+    EXPECT_EQ(support::readFile(work_ / "stderr.txt").value_or("?"), std::string(destroyedLine) + "\n")
+        << "run " << run;
+  }
+}
 constexpr const char* lostLine = "mosaiko: lost the connection to the display";
 
 INSTANTIATE_TEST_SUITE_P(

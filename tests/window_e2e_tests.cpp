@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -187,6 +188,69 @@ TEST_F(WindowRun, saves_the_screen_with_print_screen_where_no_desktop_takes_that
   EXPECT_EQ(shot->width, 640);
   EXPECT_EQ(shot->height, 480);
   EXPECT_TRUE(shot->rgb == console->rgb) << "the screenshot differs from the capture";
+}
+
+// On Wayland, under weston (its X11 backend on an Xvfb of the test's own, which gives it a
+// seat; without Xwayland), the window's app_id is the desktop id, as libwayland's own log
+// of the requests (WAYLAND_DEBUG) shows.
+TEST(WaylandWindow, carries_the_desktop_id_as_its_app_id) {
+  for (const char* tool : {"Xvfb", "weston"}) {
+    if (!support::findOnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  support::XvfbSession x;
+  ASSERT_TRUE(x.ready()) << x.problem();
+  support::TempDir dir;
+  std::filesystem::create_directory(dir / "runtime");
+  std::filesystem::permissions(dir / "runtime", std::filesystem::perms::owner_all);
+  const support::EnvironmentChanges common = {{"HOME", dir.path().string()},
+                                              {"XDG_RUNTIME_DIR", (dir / "runtime").string()},
+                                              {"XDG_CONFIG_HOME", (dir / ".config").string()}};
+  support::ChildRequest compositor;
+  compositor.program = "weston";
+  compositor.arguments = {"--backend=x11-backend.so", "--use-pixman", "--socket=wayland-mosaiko",
+                          "--no-config", "--idle-time=0"};
+  compositor.environment = common;
+  compositor.environment.emplace_back("DISPLAY", x.display());
+  compositor.environment.emplace_back("WAYLAND_DISPLAY", std::nullopt);
+  compositor.standardError = dir / "weston.log";
+  support::ChildProcess weston(compositor);
+  ASSERT_TRUE(weston.started());
+  const auto socketDeadline = std::chrono::steady_clock::now() + 30s;
+  while (!std::filesystem::exists(dir / "runtime/wayland-mosaiko") && weston.running() &&
+         std::chrono::steady_clock::now() < socketDeadline) {
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(std::filesystem::exists(dir / "runtime/wayland-mosaiko"))
+      << "weston did not start: " << support::readFile(dir / "weston.log").value_or("");
+
+  support::ChildRequest request;
+  request.program = MOSAIKO_BINARY;
+  request.environment = common;
+  request.environment.insert(request.environment.end(), {{"DISPLAY", std::nullopt},
+                                                         {"WAYLAND_DISPLAY", "wayland-mosaiko"},
+                                                         {"WAYLAND_DEBUG", "1"},
+                                                         {"ASAN_OPTIONS", "detect_leaks=0"}});
+  request.workingDirectory = dir.path();
+  request.standardError = dir / "stderr.txt";
+  support::ChildProcess run(request);
+  ASSERT_TRUE(run.started());
+  const std::regex appId(R"re(xdg_toplevel@\d+\.set_app_id\("([^"]*)"\))re");
+  std::smatch found;
+  std::string log;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (run.running() && std::chrono::steady_clock::now() < deadline) {
+    log = support::readFile(dir / "stderr.txt").value_or("");
+    if (std::regex_search(log, found, appId)) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_FALSE(found.empty()) << "no xdg_toplevel.set_app_id; " << describe(run.end()) << "\n"
+                              << log.substr(0, 2000);
+  EXPECT_EQ(found[1].str(), "io.github.mosaiko.mosaiko");
+  // SIGTERM at the first question ends the run through its end step.
+  run.signal(SIGTERM);
+  const auto end = run.waitFor(30s);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->exitStatus, 0) << describe(end);
 }
 
 }  // namespace

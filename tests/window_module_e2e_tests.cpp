@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -138,6 +139,19 @@ void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
 
 class MissingWindowModule : public testing::TestWithParam<MissingCase> {};
 
+// Waits for the terminal host's first question and hands back what standard error holds by
+// then, which must be the one line of why.
+std::string whyNoWindowBeforeTheTerminal(PtyRun& run, const fs::path& dir) {
+  if (!eventually([&] { return run.output().find("load...") != std::string::npos; })) {
+    ADD_FAILURE() << "the terminal never asked: " << run.output() << readText(dir / "stderr.txt");
+    return {};
+  }
+  const std::string error = readText(dir / "stderr.txt");
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+  EXPECT_TRUE(error.starts_with("mosaiko: no window: ")) << error;
+  return error;
+}
+
 TEST_P(MissingWindowModule, sends_mosaiko_alone_to_the_terminal_with_one_line_why) {
   const MissingCase& c = GetParam();
   support::TempDir dir;
@@ -147,11 +161,7 @@ TEST_P(MissingWindowModule, sends_mosaiko_alone_to_the_terminal_with_one_line_wh
   PtyRun run(dir / "bin" / "mosaiko", {"--build-time", "0"},
              {{"DISPLAY", ":9999"}, {"WAYLAND_DISPLAY", std::nullopt}}, dir.path());
   ASSERT_GT(run.pid(), 0);
-  ASSERT_TRUE(eventually([&] { return run.output().find("load...") != std::string::npos; }))
-      << run.output() << readText(dir / "stderr.txt");
-  const std::string error = readText(dir / "stderr.txt");
-  ASSERT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
-  EXPECT_TRUE(error.starts_with("mosaiko: no window: ")) << error;
+  const std::string error = whyNoWindowBeforeTheTerminal(run, dir.path());
   EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   EXPECT_FALSE(mapsName(mapsOf(run.pid()), "libSDL2"));
 }
@@ -162,6 +172,89 @@ INSTANTIATE_TEST_SUITE_P(
                     // Built to need a library that is never installed, as the module needs SDL.
                     MissingCase{"without_its_library", MOSAIKO_MODULE_WITHOUT_LIBRARY,
                                 "libmosaiko-absent.so: cannot open shared object file"}),
+    support::nameOfCase);
+
+// Where the named display cannot be reached, the one line says why, and neither Xlib, xcb
+// nor libwayland adds text of its own.
+struct UnreachableCase {
+  const char* name;
+  support::EnvironmentChanges environment;
+  bool refusingServer;               // DISPLAY names an X server that wants a cookie the run lacks
+  std::vector<const char*> reasons;  // each in the line
+};
+// Named in the test's listing, instead of a dump of its bytes.
+void PrintTo(const UnreachableCase& c, std::ostream* out) { *out << c.name; }
+
+class UnreachableDisplay : public testing::TestWithParam<UnreachableCase> {};
+
+// An authority file as xauth writes it, with one cookie for any display of any host.
+void writeAuthority(const fs::path& file) {
+  const std::string name = "MIT-MAGIC-COOKIE-1";
+  const std::string cookie(16, '\x5a');
+  std::string entry;
+  const auto counted = [&](const std::string& field) {
+    entry += static_cast<char>(field.size() >> 8);
+    entry += static_cast<char>(field.size() & 0xff);
+    entry += field;
+  };
+  entry += "\xff\xff";  // FamilyWild
+  counted("");
+  counted("");
+  counted(name);
+  counted(cookie);
+  std::ofstream(file, std::ios::binary) << entry;
+}
+
+TEST_P(UnreachableDisplay, is_said_in_one_line_of_why_before_the_terminal_takes_over) {
+  const UnreachableCase& c = GetParam();
+  support::TempDir dir;
+  support::EnvironmentChanges environment = {{"TERM", "xterm-256color"},
+                                             {"HOME", dir.path().string()},
+                                             {"DISPLAY", std::nullopt},
+                                             {"WAYLAND_DISPLAY", std::nullopt},
+                                             {"WAYLAND_SOCKET", std::nullopt},
+                                             {"SDL_VIDEODRIVER", std::nullopt},
+                                             {"XDG_RUNTIME_DIR", dir.path().string()}};
+  environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+  std::unique_ptr<support::XvfbSession> server;
+  if (c.refusingServer) {
+    if (!support::findOnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    writeAuthority(dir / "server-authority");
+    std::ofstream(dir / "no-authority").flush();
+    server = std::make_unique<support::XvfbSession>(
+        10s, "640x480x24", std::vector<std::string>{"-auth", (dir / "server-authority").string()});
+    ASSERT_TRUE(server->ready()) << server->problem();
+    environment.emplace_back("DISPLAY", server->display());
+    environment.emplace_back("XAUTHORITY", (dir / "no-authority").string());
+  }
+  PtyRun run(MOSAIKO_BINARY, {"--build-time", "0"}, environment, dir.path());
+  ASSERT_GT(run.pid(), 0);
+  const std::string error = whyNoWindowBeforeTheTerminal(run, dir.path());
+  for (const char* reason : c.reasons) EXPECT_NE(error.find(reason), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowModule, UnreachableDisplay,
+    testing::Values(
+        UnreachableCase{
+            "no_x_server", {{"DISPLAY", ":7977"}}, false, {"no X server answers on the display :7977"}},
+        UnreachableCase{
+            "a_refusing_x_server",
+            {},
+            true,
+            {"refused the connection: Authorization required, but no authorization protocol specified"}},
+        UnreachableCase{"no_wayland_socket",
+                        {{"WAYLAND_DISPLAY", "wayland-77"}},
+                        false,
+                        {"cannot reach the Wayland display ", "/wayland-77: No such file or directory"}},
+        UnreachableCase{"no_runtime_folder",
+                        {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_RUNTIME_DIR", std::nullopt}},
+                        false,
+                        {"XDG_RUNTIME_DIR is not set, so the Wayland display wayland-0 cannot be found"}},
+        UnreachableCase{"neither",
+                        {{"DISPLAY", ":7977"}, {"WAYLAND_DISPLAY", "wayland-77"}},
+                        false,
+                        {"no X server answers on the display :7977; cannot reach the Wayland display "}}),
     support::nameOfCase);
 
 }  // namespace

@@ -55,10 +55,10 @@ KeyBacklog::Typed KeyBacklog::typeDroppedFile(std::string_view path,
                                               const std::filesystem::path& currentDir) {
   const std::optional<pc::ReplyInEdit> reply = pc::machine().replyInEdit();
   if (!reply || reply->kind != pc::ReplyKind::fileName) return {};
-  // Keys not yet read take room in the reply too.
-  const std::size_t pending = keys_.size() + static_cast<std::size_t>(pc::machine().keys().size());
-  const std::size_t room = reply->room > pending ? reply->room - pending : 0;
-  const std::optional<std::string> name = droppedFileReply(path, currentDir, room);
+  // Keys not yet read may end this reply (Enter) before the name's keys come, which would
+  // then be typed into the next one: while any wait, the drop types nothing.
+  if (!keys_.empty() || !pc::machine().keys().empty()) return {false, true};
+  const std::optional<std::string> name = droppedFileReply(path, currentDir, reply->room);
   if (!name) return {false, true};
   for (const char code : *name) keys_.push_back(pc::Keystroke{static_cast<std::uint8_t>(code), 0});
   return {feed(), false};

@@ -32,7 +32,8 @@ class KeyBacklog {
   };
   // The first line of pasted text, into the reply being edited; nothing without one.
   Typed paste(std::string_view utf8);
-  // The name of a file dropped on the display, into the file-name reply; nothing without one.
+  // The name of a file dropped on the display, into the file-name reply; nothing without one,
+  // and refused while keys wait to be read, which may end the reply first.
   Typed typeDroppedFile(std::string_view path, const std::filesystem::path& currentDir);
 
  private:

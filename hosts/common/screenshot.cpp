@@ -1,11 +1,14 @@
 #include "hosts/common/screenshot.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "hosts/common/binary_folder.h"
 #include "hosts/common/capture.h"
 
 namespace hosts {
@@ -64,6 +67,8 @@ ScreenshotPlaces screenshotPlaces(const std::optional<std::filesystem::path>& ca
   if (configHome) places.userDirsFile = readWhole(*configHome / "user-dirs.dirs");
   std::error_code ignored;
   places.currentDir = std::filesystem::current_path(ignored);
+  places.currentDirWritable = access(places.currentDir.c_str(), W_OK) == 0;
+  places.samplesDir = installedSamplesFolder();
   return places;
 }
 
@@ -101,9 +106,15 @@ std::filesystem::path screenshotFolder(const ScreenshotPlaces& places) {
   }
   if (pictures && isFolder(*pictures)) return *pictures;
   if (places.home) {
-    const std::filesystem::path home = std::filesystem::path(*places.home) / "Pictures";
-    if (isFolder(home)) return home;
+    const std::filesystem::path homePictures = std::filesystem::path(*places.home) / "Pictures";
+    if (isFolder(homePictures)) return homePictures;
   }
+  // A run from the menu starts among the samples, which are the package's, not the user's.
+  std::error_code ignored;
+  const bool amongSamples =
+      places.samplesDir && std::filesystem::equivalent(places.currentDir, *places.samplesDir, ignored);
+  if (places.currentDirWritable && !amongSamples) return places.currentDir;
+  if (places.home && isFolder(*places.home)) return *places.home;
   return places.currentDir;
 }
 

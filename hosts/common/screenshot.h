@@ -20,6 +20,9 @@ struct ScreenshotPlaces {
   std::optional<std::string> userDirsFile;          // the contents of user-dirs.dirs
   std::optional<std::string> home;                  // HOME
   std::filesystem::path currentDir;
+  bool currentDirWritable = true;
+  // Where the installed samples are: the desktop entry starts the program there.
+  std::optional<std::filesystem::path> samplesDir;
 };
 
 // From the process's environment (and ~/.config/user-dirs.dirs, as xdg-user-dirs writes it).
@@ -31,7 +34,8 @@ std::optional<std::filesystem::path> picturesDirFromUserDirs(std::string_view us
                                                              std::string_view home);
 
 // The --capture folder if there is one; else the first that is a folder of XDG_PICTURES_DIR
-// (from the environment, else from user-dirs.dirs) and ~/Pictures; else the current folder.
+// (from the environment, else from user-dirs.dirs) and ~/Pictures; else the current folder,
+// unless that is the installed samples folder or cannot be written, where home is taken.
 std::filesystem::path screenshotFolder(const ScreenshotPlaces& places);
 
 // Writes the display into `folder` (made if missing) under the first free name for `when`;

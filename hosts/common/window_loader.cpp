@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "hosts/common/binary_folder.h"
 #include "hosts/window/window_module.h"
 
 #ifndef MOSAIKO_MODULE_DIR
@@ -21,11 +22,9 @@ namespace {
 // belongs to, found from the binary's own path, so that no search path or folder of
 // someone else's choosing can slip a module in.
 std::vector<std::filesystem::path> moduleCandidates() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  const std::filesystem::path dir = self.parent_path();
-  return {dir / windowModuleFile, (dir / MOSAIKO_MODULE_DIR / windowModuleFile).lexically_normal()};
+  const auto dir = binaryFolder();
+  if (!dir) return {};
+  return {*dir / windowModuleFile, (*dir / MOSAIKO_MODULE_DIR / windowModuleFile).lexically_normal()};
 }
 
 }  // namespace
@@ -67,7 +66,9 @@ WindowLoad loadWindowHost(const HostOptions& options) {
     load.whyNoWindow = "mosaiko: no window: " + found->string() + " is not mosaiko's window module";
     return load;
   }
-  load.host.reset(open(&options));
+  std::string why;
+  load.host.reset(open(&options, &why));
+  if (!load.host) load.whyNoWindow = "mosaiko: no window: " + why;
   return load;
 }
 

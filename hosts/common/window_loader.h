@@ -12,8 +12,8 @@ namespace hosts {
 
 struct WindowLoad {
   std::unique_ptr<pc::HostLink> host;  // nullptr: no window
-  // Why there is no window when one should have been possible (the module or SDL missing),
-  // as one line; empty when the window is there or no window system is named at all.
+  // Why there is no window when one should have been possible (the module or SDL missing,
+  // the display out of reach), as one line; empty when the window is there.
   std::string whyNoWindow;
 };
 

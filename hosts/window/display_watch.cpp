@@ -16,17 +16,16 @@ constexpr int glxBadCurrentWindow = 5;
 constexpr int glxBadCurrentDrawable = 11;
 constexpr int glxBadWindow = 12;
 
-// The handlers are the process's, so is what they watch. Written from Xlib's callbacks on
-// the one thread that makes Xlib calls.
+// What the handlers watch. Written from Xlib's callbacks and from the host's thread; the
+// window's id is the same on every connection to its server.
 struct Watched {
   Display* display = nullptr;
   Window window = 0;
   int glxErrorBase = -1;
   DisplayLoss loss = DisplayLoss::none;
-  XErrorHandler previousErrorHandler = nullptr;
-  XIOErrorHandler previousIoErrorHandler = nullptr;
 };
 Watched watched;
+bool handlersInstalled = false;
 
 bool namesAGoneDrawable(const XErrorEvent& error) {
   if (error.error_code == BadWindow || error.error_code == BadDrawable) return true;
@@ -36,17 +35,14 @@ bool namesAGoneDrawable(const XErrorEvent& error) {
          glx == glxBadWindow;
 }
 
-int onProtocolError(Display* display, XErrorEvent* error) {
-  if (display == watched.display) {
-    // Once the window is gone, every request that still names it, or what hung on it, fails.
-    if (watched.loss != DisplayLoss::none) return 0;
-    if (namesAGoneDrawable(*error)) {
-      if (error->resourceid == watched.window) watched.loss = DisplayLoss::windowDestroyed;
-      // Another client's window that went away, such as a drag's source: not ours to mind.
-      return 0;
-    }
+// Never Xlib's default, which ends the process: an error names a request that failed, and
+// SDL looks at the outcome of the requests it cares about. Only the window's own end counts.
+int onProtocolError(Display*, XErrorEvent* error) {
+  if (watched.window != 0 && watched.loss == DisplayLoss::none && error->resourceid == watched.window &&
+      namesAGoneDrawable(*error)) {
+    watched.loss = DisplayLoss::windowDestroyed;
   }
-  return watched.previousErrorHandler ? watched.previousErrorHandler(display, error) : 0;
+  return 0;
 }
 
 // Xlib ends the process when this returns, and SDL would go on dispatching the events it
@@ -63,28 +59,37 @@ int onProtocolError(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
+void installDisplayErrorHandlers() {
+  if (handlersInstalled) return;
+  XSetErrorHandler(onProtocolError);
+  XSetIOErrorHandler(onConnectionLost);
+  handlersInstalled = true;
+}
+
 DisplayWatch::DisplayWatch(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   watched = Watched{};
-  watched.display = info.info.x11.display;
-  watched.window = info.info.x11.window;
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  watch(info.info.x11.display, info.info.x11.window);
+}
+
+DisplayWatch::DisplayWatch(Display* display, unsigned long window) {
+  watched = Watched{};
+  watch(display, window);
+}
+
+void DisplayWatch::watch(Display* display, unsigned long window) {
+  watched.display = display;
+  watched.window = window;
   int opcode = 0;
   int firstEvent = 0;
   int firstError = 0;
   if (XQueryExtension(watched.display, "GLX", &opcode, &firstEvent, &firstError))
     watched.glxErrorBase = firstError;
-  watched.previousErrorHandler = XSetErrorHandler(onProtocolError);
-  watched.previousIoErrorHandler = XSetIOErrorHandler(onConnectionLost);
 }
 
-DisplayWatch::~DisplayWatch() {
-  if (!watched.display) return;
-  XSetErrorHandler(watched.previousErrorHandler);
-  XSetIOErrorHandler(watched.previousIoErrorHandler);
-  watched = Watched{};
-}
+DisplayWatch::~DisplayWatch() { watched = Watched{}; }
 
 DisplayLoss DisplayWatch::loss() const { return watched.loss; }
 

@@ -1,5 +1,6 @@
 #include "hosts/window/sdl_window.h"
 
+#include "hosts/window/window_scale.h"
 #include "icons/window_icon.h"
 
 namespace hosts {
@@ -16,14 +17,22 @@ void setIcon(SDL_Window* window) {
   SDL_FreeSurface(icon);
 }
 
+// The window's multiple of 640x480 on the first display, as far as SDL knows its desktop.
+int openingScale(int desktopScale) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  return windowScale(usable.w, usable.h, desktopScale);
+}
+
 }  // namespace
 
-std::unique_ptr<SdlWindow> SdlWindow::create(bool fullscreen) {
+std::unique_ptr<SdlWindow> SdlWindow::create(bool fullscreen, int desktopScale) {
   // Hidden until it has its icon, so that the desktop never shows it without.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, logicalWidth,
-                                        logicalHeight, flags);
+  const int scale = openingScale(desktopScale);
+  SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        logicalWidth * scale, logicalHeight * scale, flags);
   if (!window) return nullptr;
   // No SDL_RENDERER_PRESENTVSYNC: a present must never wait for the display, or the walk
   // would crawl at one block a refresh.
@@ -45,9 +54,10 @@ SdlWindow::~SdlWindow() {
   SDL_DestroyWindow(window_);
 }
 
-void SdlWindow::toggleFullscreen() {
-  const bool isFullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_, isFullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+bool SdlWindow::isFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void SdlWindow::setFullscreen(bool fullscreen) {
+  SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 double SdlWindow::refreshHz() const {

@@ -1,6 +1,6 @@
 #pragma once
-// The SDL window and its renderer: 640x480 logical pixels, resizable, high-DPI aware,
-// never waiting for vsync (the host decides when to present).
+// The SDL window and its renderer: 640x480 logical pixels, opened at a whole multiple of
+// them, resizable, high-DPI aware, never waiting for vsync (the host decides when to present).
 
 #include <SDL.h>
 
@@ -15,8 +15,9 @@ class SdlWindow {
   static constexpr int logicalWidth = 640;
   static constexpr int logicalHeight = 480;
 
-  // Needs the video subsystem; nullptr if the window or its renderer cannot be made.
-  static std::unique_ptr<SdlWindow> create(bool fullscreen);
+  // Needs the video subsystem; nullptr if the window or its renderer cannot be made (then
+  // SDL_GetError says why). `desktopScale` is how much the desktop scales what it shows.
+  static std::unique_ptr<SdlWindow> create(bool fullscreen, int desktopScale);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -25,7 +26,9 @@ class SdlWindow {
   SDL_Renderer* renderer() const { return renderer_; }
   std::uint32_t id() const { return SDL_GetWindowID(window_); }
 
-  void toggleFullscreen();
+  bool isFullscreen() const;
+  // SDL 2.32 returns only once the window manager has made the switch, SDL 2.26 at once.
+  void setFullscreen(bool fullscreen);
   // The refresh rate of the display the window is on, 60 where it is not known.
   double refreshHz() const;
   // From window coordinates (what mouse events carry) to output pixels.

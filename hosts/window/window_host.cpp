@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <thread>
 
 #include "hosts/common/startup_text.h"
+#include "hosts/window/display_probe.h"
 #include "hosts/window/display_watch.h"
+#include "hosts/window/window_scale.h"
 #include "pc/machine.h"
 
 namespace hosts {
@@ -20,7 +23,7 @@ constexpr int eventWaitMilliseconds = 250;
 constexpr auto shortSleep = std::chrono::milliseconds(20);
 
 bool isWindowSystem(std::string_view driver) {
-  // Without a display SDL quietly settles for a driver that shows nothing. KMS/DRM would take
+  // SDL settles for a driver that shows nothing where it finds no other. KMS/DRM would take
   // over the console's screen, so it is used only when asked for by name.
   if (driver == "offscreen" || driver == "dummy") return false;
   if (driver == "kmsdrm" || driver == "KMSDRM") {
@@ -30,37 +33,66 @@ bool isWindowSystem(std::string_view driver) {
   return true;
 }
 
-// Without a display to talk to there is no window system to look for; asking SDL anyway
-// makes its Wayland probe complain on standard error.
-bool displayNamed() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-    const char* value = SDL_getenv(name);
-    if (value && *value) return true;
-  }
-  return false;
+std::optional<std::string> environment(const char* name) {
+  const char* value = SDL_getenv(name);
+  if (!value || !*value) return std::nullopt;
+  return std::string(value);
+}
+
+// The window's class on X11 and its app_id on Wayland: the desktop entry's id, so that docks
+// and task bars tie the window to its launcher and its icon. SDL 2 reads both from the
+// environment; a class the user set there stands.
+void nameTheApplication() {
+  setenv("SDL_VIDEO_X11_WMCLASS", WindowHost::appId, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", WindowHost::appId, 0);
 }
 
 }  // namespace
 
-std::unique_ptr<WindowHost> WindowHost::open(const HostOptions& options) {
-  if (!displayNamed()) return nullptr;
+std::unique_ptr<WindowHost> WindowHost::open(const HostOptions& options, std::string& whyNoWindow) {
+  const DisplayProbe probe = probeDisplays();
+  if (!probe.whyNot.empty()) {
+    whyNoWindow = probe.whyNot;
+    return nullptr;
+  }
+  // Before SDL opens its connections: Xlib's handlers are the process's.
+  installDisplayErrorHandlers();
+  nameTheApplication();
+  // Only the window system that answered, so that SDL tries no other and its library says
+  // nothing on standard error.
+  if (!probe.videoDriver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, probe.videoDriver.c_str());
   // The host turns SIGINT and SIGTERM into the PC's own events; SDL must not take them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    whyNoWindow = std::string("SDL's video does not start: ") + SDL_GetError();
+    return nullptr;
+  }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || !isWindowSystem(driver)) {
+    whyNoWindow = std::string("SDL's video driver ") + (driver ? driver : "(none)") + " shows no window";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  std::unique_ptr<WindowHost> host(new WindowHost(options));
+  // Where the desktop says it scales by itself: only X11 leaves that to the program; on
+  // Wayland the compositor scales the window's points.
+  int scale = 1;
+  if (std::string_view(driver) == "x11") {
+    scale = desktopScale(environment("GDK_SCALE"), environment("QT_SCALE_FACTOR"),
+                         probe.xResources ? xftDpi(*probe.xResources) : std::nullopt);
+  }
+  std::unique_ptr<WindowHost> host(new WindowHost(options, scale));
   host->videoUp_ = true;
-  if (!host->openWindow()) return nullptr;
+  if (!host->openWindow()) {
+    whyNoWindow = std::string("SDL cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
   return host;
 }
 
-WindowHost::WindowHost(const HostOptions& options)
+WindowHost::WindowHost(const HostOptions& options, int desktopScale)
     : options_(options),
+      desktopScale_(desktopScale),
       fullscreen_(options.fullscreen),
       pacer_(options.buildTimeSeconds, 60.0),
       // A run from the desktop has no terminal to keep the closing message.
@@ -84,7 +116,7 @@ bool WindowHost::openWindow() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     videoUp_ = true;
   }
-  window_ = SdlWindow::create(fullscreen_);
+  window_ = SdlWindow::create(fullscreen_, desktopScale_);
   if (window_) presenter_ = std::make_unique<Presenter>(window_->renderer());
   if (!window_ || !presenter_->ready()) {
     closeWindow();
@@ -112,7 +144,7 @@ void WindowHost::closeWindow() {
     return;
   }
   presenter_.reset();
-  if (window_) fullscreen_ = (SDL_GetWindowFlags(window_->window()) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (window_) fullscreen_ = window_->isFullscreen();
   window_.reset();
   if (watch_) watch_->settle();
   watch_.reset();
@@ -169,9 +201,21 @@ void WindowHost::restoreTitleIfDue() {
 }
 
 void WindowHost::showPointerUnlessFullscreen() {
+  if (window_) showPointer(!window_->isFullscreen());
+}
+
+void WindowHost::showPointer(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
+void WindowHost::toggleFullscreen() {
   if (!window_) return;
-  const bool isFullscreen = (SDL_GetWindowFlags(window_->window()) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_ShowCursor(isFullscreen ? SDL_DISABLE : SDL_ENABLE);
+  const bool toFullscreen = !window_->isFullscreen();
+  // The pointer first: where the switch waits for the window manager, a pointer changed
+  // after it would stand over the full screen, or be missing from the window, meanwhile.
+  showPointer(!toFullscreen);
+  window_->setFullscreen(toFullscreen);
+  // Where the window manager refused, the pointer follows what it made.
+  showPointerUnlessFullscreen();
+  dirty_ = true;
 }
 
 void WindowHost::pump() {

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "hosts/common/capture.h"
 #include "hosts/common/frame_pacer.h"
@@ -29,9 +30,12 @@ class DisplayWatch;
 
 class WindowHost final : public pc::HostLink {
  public:
-  // Opens the window (black at first); nullptr when no window system is reachable. SIGINT
-  // and SIGTERM are this host's from here until it is destroyed.
-  static std::unique_ptr<WindowHost> open(const HostOptions& options);
+  // The desktop id: the window's class and app_id, the desktop entry's name.
+  static constexpr const char* appId = MOSAIKO_APP_ID;
+
+  // Opens the window (black at first); nullptr when no window system is reachable, and then
+  // `whyNoWindow` says why. SIGINT and SIGTERM are this host's from here until it is destroyed.
+  static std::unique_ptr<WindowHost> open(const HostOptions& options, std::string& whyNoWindow);
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
@@ -51,7 +55,7 @@ class WindowHost final : public pc::HostLink {
  private:
   using Clock = FramePacer::Clock;
 
-  explicit WindowHost(const HostOptions& options);
+  WindowHost(const HostOptions& options, int desktopScale);
 
   bool openWindow();
   void closeWindow();
@@ -65,6 +69,8 @@ class WindowHost final : public pc::HostLink {
   void showTitle(const std::string& title);
   void restoreTitleIfDue();
   void showPointerUnlessFullscreen();
+  void showPointer(bool shown);
+  void toggleFullscreen();
 
   // Input (window_input.cpp).
   // Handles every event already waiting; true if one of them was input for the PC.
@@ -82,6 +88,7 @@ class WindowHost final : public pc::HostLink {
   bool paste(const char* utf8);
 
   HostOptions options_;
+  int desktopScale_ = 1;
   bool fullscreen_ = false;
   bool videoUp_ = false;
   std::unique_ptr<SdlWindow> window_;

@@ -47,11 +47,7 @@ bool WindowHost::handleKeyDown(const SDL_KeyboardEvent& key) {
   }
   if (down.kind != KeyDownKind::ignored) loneModifier_.reset();
   switch (down.kind) {
-    case KeyDownKind::toggleFullscreen:
-      if (window_) window_->toggleFullscreen();
-      showPointerUnlessFullscreen();
-      dirty_ = true;
-      return false;
+    case KeyDownKind::toggleFullscreen: toggleFullscreen(); return false;
     case KeyDownKind::screenshot: takeScreenshot(); return false;
     case KeyDownKind::paste: return paste(SDL_HasClipboardText() ? SDL_GetClipboardText() : nullptr);
     case KeyDownKind::modifier:

@@ -2,6 +2,6 @@
 
 #include "hosts/window/window_host.h"
 
-extern "C" pc::HostLink* mosaikoOpenWindowHost(const hosts::HostOptions* options) {
-  return hosts::WindowHost::open(*options).release();
+extern "C" pc::HostLink* mosaikoOpenWindowHost(const hosts::HostOptions* options, std::string* whyNoWindow) {
+  return hosts::WindowHost::open(*options, *whyNoWindow).release();
 }

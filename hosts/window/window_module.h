@@ -3,6 +3,8 @@
 // and loaded only when a window is about to open. This is its one entry point; the name is
 // looked up with dlsym, so it has C linkage. Free of SDL, so that the loader can include it.
 
+#include <string>
+
 #include "hosts/common/options.h"
 #include "pc/host_link.h"
 
@@ -14,7 +16,7 @@ inline constexpr const char* windowModuleEntry = "mosaikoOpenWindowHost";
 
 extern "C" {
 // Opens the window and returns its host, which the caller owns and deletes; nullptr when no
-// window system is reachable.
-pc::HostLink* mosaikoOpenWindowHost(const hosts::HostOptions* options);
-using MosaikoOpenWindowHost = pc::HostLink* (*)(const hosts::HostOptions* options);
+// window can be opened, and then `whyNoWindow` holds the reason (both sides are this build's).
+pc::HostLink* mosaikoOpenWindowHost(const hosts::HostOptions* options, std::string* whyNoWindow);
+using MosaikoOpenWindowHost = pc::HostLink* (*)(const hosts::HostOptions* options, std::string* whyNoWindow);
 }

@@ -21,7 +21,7 @@ void WindowRun::SetUp() {
   if (!findOnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
   if (!findOnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   if (desktop_ == Desktop::openbox && !findOnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
-  xvfb_ = std::make_unique<XvfbSession>();
+  xvfb_ = std::make_unique<XvfbSession>(std::chrono::milliseconds(10000), screen_);
   ASSERT_TRUE(xvfb_->ready()) << xvfb_->problem();
   std::filesystem::create_directory(capture());
   std::filesystem::create_directory(work_ / "home");

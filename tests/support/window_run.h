@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/child_process.h"
@@ -25,7 +26,9 @@ enum class Desktop { bare, openbox };
 
 class WindowRun : public ::testing::Test {
  protected:
-  explicit WindowRun(Desktop desktop = Desktop::bare) : desktop_(desktop) {}
+  // `screen` as Xvfb takes it: WIDTHxHEIGHTxDEPTH.
+  explicit WindowRun(Desktop desktop = Desktop::bare, std::string screen = "1024x768x24")
+      : desktop_(desktop), screen_(std::move(screen)) {}
   void SetUp() override;
   void TearDown() override;
 
@@ -68,6 +71,7 @@ class WindowRun : public ::testing::Test {
   std::string ending();
 
   Desktop desktop_;
+  std::string screen_;
   TempDir work_;
   std::unique_ptr<XvfbSession> xvfb_;
   std::unique_ptr<ChildProcess> windowManager_;

@@ -104,6 +104,15 @@ std::string killClientOf(const std::string& display, unsigned long window) {
   return x.sync() ? "" : "the X server refused XKillClient";
 }
 
+std::string setRootResources(const std::string& display, const std::string& resources) {
+  Connection x(display);
+  if (!x.get()) return "cannot open the X display " + display;
+  XChangeProperty(x.get(), DefaultRootWindow(x.get()), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.data()),
+                  static_cast<int>(resources.size()));
+  return x.sync() ? "" : "the X server refused the resources";
+}
+
 std::optional<RgbImage> windowImage(const std::string& display, unsigned long window) {
   Connection x(display);
   if (!x.get()) return std::nullopt;

@@ -2,8 +2,8 @@
 // What other X clients do to a window, for the window tests: close it as a window manager
 // does at its close button (WM_PROTOCOLS with WM_DELETE_WINDOW), destroy it
 // (XDestroyWindow), kill its connection (XKillClient, as xkill does), read its pixels, ask
-// whether the pointer over it is hidden, and wait for a window manager to take charge of
-// the screen.
+// whether the pointer over it is hidden, set the screen's X resources, and wait for a window
+// manager to take charge of the screen.
 
 #include <chrono>
 #include <cstdint>
@@ -19,6 +19,9 @@ namespace support {
 std::string sendDeleteWindow(const std::string& display, unsigned long window);
 std::string destroyWindow(const std::string& display, unsigned long window);
 std::string killClientOf(const std::string& display, unsigned long window);
+
+// Sets the screen's X resources (RESOURCE_MANAGER on the root window), as xrdb -load does.
+std::string setRootResources(const std::string& display, const std::string& resources);
 
 // The window's pixels as the X server holds them; nothing if it cannot be read.
 std::optional<RgbImage> windowImage(const std::string& display, unsigned long window);

@@ -23,10 +23,11 @@ constexpr const char* endedUnreported = "Xvfb ended without reporting its displa
 // Xvfb picks a number with no lock file in this /tmp, but a chroot has a /tmp of its own and
 // shares the abstract names with the machine around it, where another server may hold that
 // number; the clients would reach that server instead. Such a number is passed over.
-XvfbSession::XvfbSession(std::chrono::milliseconds startLimit, const std::string& screen) {
+XvfbSession::XvfbSession(std::chrono::milliseconds startLimit, const std::string& screen,
+                         const std::vector<std::string>& extraArguments) {
   std::optional<int> number;  // Xvfb's own choice first
   for (int attempt = 0; attempt < 64; ++attempt) {
-    const std::optional<int> started = startServer(number, startLimit, screen);
+    const std::optional<int> started = startServer(number, startLimit, screen, extraArguments);
     // A number taken in this /tmp ends the server at once: the next one is tried.
     if (!started && (!number || problem_ != endedUnreported)) return;
     if (started && abstractSocketIsOurs(*started)) {
@@ -58,7 +59,8 @@ bool XvfbSession::abstractSocketIsOurs(int number) const {
 }
 
 std::optional<int> XvfbSession::startServer(std::optional<int> number, std::chrono::milliseconds startLimit,
-                                            const std::string& screen) {
+                                            const std::string& screen,
+                                            const std::vector<std::string>& extraArguments) {
   problem_.clear();
   int fds[2] = {-1, -1};
   if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -72,6 +74,7 @@ std::optional<int> XvfbSession::startServer(std::optional<int> number, std::chro
   request.arguments = {"-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
                        "-noreset"};
   if (number) request.arguments.insert(request.arguments.begin(), ":" + std::to_string(*number));
+  request.arguments.insert(request.arguments.end(), extraArguments.begin(), extraArguments.end());
   request.inheritedFd = fds[1];
   request.standardError = dir_ / "Xvfb.log";
   server_ = std::make_unique<ChildProcess>(request);

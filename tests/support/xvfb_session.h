@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -20,8 +21,10 @@ namespace support {
 
 class XvfbSession {
  public:
+  // `extraArguments` go to Xvfb after the usual ones (such as -auth FILE).
   explicit XvfbSession(std::chrono::milliseconds startLimit = std::chrono::milliseconds(10000),
-                       const std::string& screen = "1024x768x24");
+                       const std::string& screen = "1024x768x24",
+                       const std::vector<std::string>& extraArguments = {});
   ~XvfbSession();
   XvfbSession(const XvfbSession&) = delete;
   XvfbSession& operator=(const XvfbSession&) = delete;
@@ -37,7 +40,7 @@ class XvfbSession {
  private:
   // The display number the server reported ready on; nothing, with problem_ said, if none.
   std::optional<int> startServer(std::optional<int> number, std::chrono::milliseconds startLimit,
-                                 const std::string& screen);
+                                 const std::string& screen, const std::vector<std::string>& extraArguments);
   bool abstractSocketIsOurs(int number) const;
 
   TempDir dir_;  // holds the server's log

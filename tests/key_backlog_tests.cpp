@@ -1,0 +1,49 @@
+#include "hosts/common/key_backlog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gfx/reset.h"
+#include "pc/machine.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// A file-name reply being edited, as the dialogue's first question has it.
+struct DroppedFile : testing::Test {
+  DroppedFile() {
+    gfx::resetPcAndKit();
+    pc::machine().setLineInput(true);
+    pc::machine().describeReply(pc::ReplyInEdit{pc::ReplyKind::fileName, 40});
+  }
+  ~DroppedFile() override { pc::machine().setLineInput(false); }
+
+  static std::string queued() {
+    std::string text;
+    while (const auto key = pc::machine().keys().pop()) text += static_cast<char>(key->character);
+    return text;
+  }
+
+  hosts::KeyBacklog backlog;
+  support::TempDir dir;
+};
+
+TEST_F(DroppedFile, types_its_name_when_no_key_waits_before_it) {
+  const hosts::KeyBacklog::Typed typed = backlog.typeDroppedFile((dir / "logo.bmp").string(), dir.path());
+  EXPECT_TRUE(typed.input);
+  EXPECT_FALSE(typed.refused);
+  EXPECT_EQ(queued(), "logo.bmp");
+}
+
+// Enter, still unread, ends the file name first: the name would go into the next reply.
+TEST_F(DroppedFile, types_nothing_and_beeps_while_keys_wait_that_may_end_the_reply) {
+  ASSERT_TRUE(pc::machine().keys().push(pc::Keystroke{13, 0x1c}));
+  const hosts::KeyBacklog::Typed typed = backlog.typeDroppedFile((dir / "logo.bmp").string(), dir.path());
+  EXPECT_FALSE(typed.input);
+  EXPECT_TRUE(typed.refused);
+  EXPECT_EQ(queued(), "\r");
+  EXPECT_TRUE(backlog.empty());
+}
+
+}  // namespace
