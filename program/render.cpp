@@ -40,11 +40,11 @@ std::int16_t choiceFor(const Coverage& coverage, int target);
 
 // Bands run bottom-up, q + 1 rows apart; within a band blocks are q apart, so the windows of
 // neighbours share a column. A band ends only after a block at x > 320 would start.
-void walkBlocks(int q) {
+// Kept out of line, away from the guard's destructor: where a compiler makes exceptions out
+// of calls and landing pads (as emscripten's JavaScript exceptions do), every call inside the
+// guard's scope would take that slow way, tens of thousands of times a walk.
+[[gnu::noinline]] void visitBlocks(int q) {
   State& s = state();
-  // Works the choices out for this table before the table is taken as fixed.
-  choiceFor(s.coverage, 0);
-  const CoverageFixedDuringWalk fixed;
   s.x = 0;
   s.y = static_cast<std::int16_t>(pc::Machine::mode13hHeight - q);
   do {
@@ -56,6 +56,13 @@ void walkBlocks(int q) {
       s.y = static_cast<std::int16_t>(s.y - (q + 1));
     }
   } while (s.y >= 0);
+}
+
+void walkBlocks(int q) {
+  // Works the choices out for this table before the table is taken as fixed.
+  choiceFor(state().coverage, 0);
+  const CoverageFixedDuringWalk fixed;
+  visitBlocks(q);
 }
 
 // The search proper: from a window of 10 points down to 1, each pass taking the highest code

@@ -331,7 +331,9 @@ TEST_F(DesktopRun, types_a_dropped_file_s_name_into_the_file_name_reply_and_nowh
   ASSERT_TRUE(awaitRow(nameRowTop, namePrompt, static_cast<int>(namePrompt.size()))) << ending();
   ASSERT_EQ(support::dropFile(xvfb_->display(), window_, work_ / "pictures" / "logo.bmp"), "");
   press("Return");
-  // At the quality question a drop types nothing.
+  // At the quality question a drop types nothing. Until the program has read the Return, the
+  // file name is still in edit and would take the drop.
+  ASSERT_TRUE(awaitRow(qualityRowTop, qualityPrompt, static_cast<int>(qualityPrompt.size()))) << ending();
   type("3");
   ASSERT_EQ(support::dropFile(xvfb_->display(), window_, work_ / "logo.bmp"), "");
   press("Return");

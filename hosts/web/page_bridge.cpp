@@ -48,6 +48,11 @@ void waitForEvent() { awaitEvent(); }
 void sleepFor(double milliseconds) { awaitTimeout(milliseconds); }
 void yieldBriefly() { awaitMessage(); }
 
+FramePacer::Clock::time_point now() {
+  const std::chrono::duration<double, std::milli> sinceStart(emscripten_get_now());
+  return FramePacer::Clock::time_point(std::chrono::duration_cast<FramePacer::Clock::duration>(sinceStart));
+}
+
 void present(const PageFrame& frame) {
   const TextCursor& cursor = frame.cursor;
   presentRgba(frame.rgba.data(), frame.width, frame.height, cursor.visible ? 1 : 0, cursor.x, cursor.y,

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "hosts/common/frame_pacer.h"
 #include "hosts/web/page_frame.h"
 
 namespace hosts::page {
@@ -32,6 +33,9 @@ void waitForEvent();
 void sleepFor(double milliseconds);
 // Gives the browser its turn as briefly as it allows.
 void yieldBriefly();
+// The time on the page's monotonic clock, as the host's clock: one call out to the browser,
+// where the library's steady clock takes several.
+FramePacer::Clock::time_point now();
 
 void present(const PageFrame& frame);
 // The display just presented, at a key wait or before a change of mode, as a capture takes it.

@@ -15,8 +15,9 @@ namespace {
 // The longest the program keeps the browser from its turn, which is when it repaints and takes
 // input: a task shorter than this goes unnoticed, and each turn costs about a frame.
 constexpr auto longestTurn = std::chrono::milliseconds(50);
-// A few microseconds of updates at most go by on one reading of the clock.
-constexpr unsigned updatesPerClockRead = 16;
+// Some tens of microseconds of updates at most go by on one reading of the clock, which is
+// a call out to the browser that costs as much as several updates.
+constexpr unsigned updatesPerClockRead = 64;
 
 }  // namespace
 
@@ -29,30 +30,30 @@ void WebHost::present() {
     paintFrame(pc::machine(), frame_);
   }
   page::present(frame_);
-  pacer_.presented(Clock::now());
+  pacer_.presented(page::now());
   dirty_ = false;
 }
 
 void WebHost::presentIfDue() {
-  if (dirty_ && pacer_.frameDue(Clock::now())) present();
+  if (dirty_ && pacer_.frameDue(page::now())) present();
 }
 
 WebHost::Clock::time_point WebHost::updateTime() {
-  if (updatesSinceClockRead_++ % updatesPerClockRead == 0) lastUpdateTime_ = Clock::now();
+  if (updatesSinceClockRead_++ % updatesPerClockRead == 0) lastUpdateTime_ = page::now();
   return lastUpdateTime_;
 }
 
 void WebHost::yieldIfLong() {
   if (lastUpdateTime_ - lastYield_ < longestTurn) return;
   page::yieldBriefly();
-  lastYield_ = lastUpdateTime_ = Clock::now();
+  lastYield_ = lastUpdateTime_ = page::now();
 }
 
 void WebHost::pump() {
   takeEvents();
   backlog_.feed();
   presentIfDue();
-  lastUpdateTime_ = Clock::now();
+  lastUpdateTime_ = page::now();
   yieldIfLong();
 }
 
@@ -62,7 +63,7 @@ void WebHost::waitForInput() {
   input = backlog_.feed() || input;
   while (!input) {
     page::waitForEvent();
-    lastYield_ = lastUpdateTime_ = Clock::now();
+    lastYield_ = lastUpdateTime_ = page::now();
     input = takeEvents();
     input = backlog_.feed() || input;
   }
@@ -76,9 +77,9 @@ void WebHost::displayChanged() {
     return;
   }
   if (decision.sleepUntil) {
-    const auto wait = std::chrono::duration<double, std::milli>(*decision.sleepUntil - Clock::now());
+    const auto wait = std::chrono::duration<double, std::milli>(*decision.sleepUntil - page::now());
     if (wait.count() > 0) page::sleepFor(wait.count());
-    lastYield_ = lastUpdateTime_ = Clock::now();
+    lastYield_ = lastUpdateTime_ = page::now();
   }
   takeEvents();
   present();
@@ -109,7 +110,7 @@ void WebHost::keyWaitBegins() {
 }
 
 void WebHost::expectUpdates(int count, double buildTimeShare) {
-  pacer_.expect(count, buildTimeShare, Clock::now());
+  pacer_.expect(count, buildTimeShare, page::now());
 }
 
 void WebHost::writeStartupText(std::string_view cp437) {

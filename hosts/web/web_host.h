@@ -55,7 +55,7 @@ class WebHost final : public pc::HostLink {
   FramePacer pacer_;
   PageFrame frame_;
   bool dirty_ = true;
-  Clock::time_point lastYield_ = Clock::now();
+  Clock::time_point lastYield_ = page::now();
   Clock::time_point lastUpdateTime_ = lastYield_;
   unsigned updatesSinceClockRead_ = 0;
   KeyBacklog backlog_;

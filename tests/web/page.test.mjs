@@ -88,7 +88,11 @@ describe("the page", () => {
     await page.waitForFunction(() => document.getElementById("monitor").getBoundingClientRect().width === 1280);
     assert.deepEqual(await monitorSize(page), [1280, 960]);
     await page.setViewport({ width: 500, height: 400 });
-    await page.waitForFunction(() => document.getElementById("monitor").getBoundingClientRect().width < 640);
+    // Until the page has fitted the screen: the layout alone squeezes its width first.
+    await page.waitForFunction(() => {
+      const box = document.getElementById("monitor").getBoundingClientRect();
+      return box.width <= 500 && box.height <= 400;
+    });
     const [width, height] = await monitorSize(page);
     assert.ok(Math.abs(width / height - 4 / 3) < 0.01 && width <= 500, `${width}x${height}`);
     await closePage(page);
