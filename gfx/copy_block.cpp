@@ -7,7 +7,7 @@
 void gfxCopyBlock(int source, int x1, int y1, int x2, int y2, int destination, int x, int y) {
   if (source == destination) return;
   const std::uint8_t* from = gfx::layerBytes(source);
-  std::uint8_t* to = gfx::layerBytes(destination);
+  std::uint8_t* to = gfx::layerBytesToDraw(destination);
   if (!from || !to) return;
   // Only the part of the rectangle whose destination lies inside the clip box is visited.
   const int firstRow = std::max(0, -y);
@@ -17,18 +17,20 @@ void gfxCopyBlock(int source, int x1, int y1, int x2, int y2, int destination, i
   bool anyDrawn = false;
   for (int row = firstRow; row <= lastRow; ++row) {
     const int ty = y + row;
+    // Inside the clip box a destination row never wraps; the source row may.
+    const int toRow = pc::Machine::mode13hWidth * ty + x;
+    const int fromRow = pc::Machine::mode13hWidth * (y1 + row) + x1;
     int first = pc::Machine::mode13hWidth;
     int last = -1;
     for (int column = firstColumn; column <= lastColumn; ++column) {
-      const int tx = x + column;
-      const std::uint8_t colour = from[gfx::pixelOffset(x1 + column, y1 + row)];
+      const std::uint8_t colour = from[(fromRow + column) & 0xFFFF];
       if (colour == 0) continue;
-      to[gfx::pixelOffset(tx, ty)] = colour;
-      if (tx < first) first = tx;
-      last = tx;
+      to[toRow + column] = colour;
+      if (first > last) first = column;
+      last = column;
     }
     if (last >= 0) {
-      gfx::touchedSpan(destination, ty, first, last);
+      gfx::touchedSpan(destination, ty, x + first, x + last);
       anyDrawn = true;
     }
   }

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "pc/machine.h"
 
@@ -19,7 +18,7 @@ class DirtyRows {
   [[gnu::always_inline]] void mark(int y, int first, int last) {
     Span& span = spans_[static_cast<std::size_t>(y)];
     if (span.first > span.last) {
-      touched_.push_back(static_cast<std::int16_t>(y));
+      touched_[touchedCount_++] = static_cast<std::int16_t>(y);
       span = {static_cast<std::int16_t>(first), static_cast<std::int16_t>(last)};
       return;
     }
@@ -33,6 +32,7 @@ class DirtyRows {
   }
   void markAll() { all_ = true; }
   bool all() const { return all_; }
+  bool any() const { return all_ || touchedCount_ > 0; }
 
   // Forgets every change: the image is as the other side knows it.
   void forget() {
@@ -42,12 +42,13 @@ class DirtyRows {
   // Calls copy(offset, length) for each changed run, then forgets them.
   template <typename Copy>
   void drain(Copy&& copy) {
-    for (std::int16_t y : touched_) {
+    for (int i = 0; i < touchedCount_; ++i) {
+      const std::int16_t y = touched_[static_cast<std::size_t>(i)];
       Span& span = spans_[static_cast<std::size_t>(y)];
       if (!all_) copy(y * pc::Machine::mode13hWidth + span.first, span.last - span.first + 1);
       span = Span{};
     }
-    touched_.clear();
+    touchedCount_ = 0;
     all_ = false;
   }
 
@@ -57,7 +58,9 @@ class DirtyRows {
     std::int16_t last = -1;
   };
   std::array<Span, pc::Machine::mode13hHeight> spans_{};
-  std::vector<std::int16_t> touched_;
+  // Each row at most once, so a fixed table holds them: no allocation while drawing.
+  std::array<std::int16_t, pc::Machine::mode13hHeight> touched_{};
+  int touchedCount_ = 0;
   bool all_ = true;
 };
 

@@ -26,7 +26,13 @@ void gfxInitVga();
 void gfxClearLayer(int layer);
 void gfxCopyLayer(int source, int destination);
 void gfxPset(int layer, int x, int y, int colour);
+// gfxPset along a row, x to x + count - 1, in one go.
+void gfxPsetRow(int layer, int x, int y, const std::uint8_t* colours, int count);
 int gfxPoint(int layer, int x, int y);
+// A layer's bytes, for reading many pixels: gfxPoint(layer, x, y) is the byte at
+// (320*y + x) modulo 65,536. Null for a layer that does not exist, where gfxPoint reads 0.
+// Valid until the next call of the kit.
+const std::uint8_t* gfxLayerPixels(int layer);
 void gfxCopyBlock(int source, int x1, int y1, int x2, int y2, int destination, int x, int y);
 void gfxPrint(int layer, std::string_view text, int x, int y, int colour);
 void gfxClose();

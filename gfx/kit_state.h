@@ -32,7 +32,8 @@ struct KitState {
   std::array<std::uint8_t, 256 * 8> font{};  // blank until the kit starts
   std::optional<pc::MouseState> mouse;       // the last state the handler recorded
   bool joystickPresent = false;
-  // The off-screen layer whose image the screen holds unchanged, if any.
+  // The off-screen layer whose image the screen holds, but for the changes in the layer's
+  // sinceShown, if any. Those reach the screen when the PC finishes a deferred copy.
   int screenMirrors = -1;
 };
 
@@ -46,6 +47,12 @@ inline std::uint8_t* layerBytes(int layer) {
   KitState& k = kit();
   if (!k.initialised || layer < 1 || layer > static_cast<int>(k.layers.size())) return nullptr;
   return k.layers[static_cast<std::size_t>(layer - 1)].bytes;
+}
+// The bytes of a layer about to be drawn on. A copy of it onto the screen that was left for
+// later is made first, so that the screen gets the layer as it was when it was copied.
+inline std::uint8_t* layerBytesToDraw(int layer) {
+  if (layer != gfxScreenLayer && layer == kit().screenMirrors) pc::machine().finishScreenWrite();
+  return layerBytes(layer);
 }
 inline int pixelOffset(int x, int y) { return (pc::Machine::mode13hWidth * y + x) & 0xFFFF; }
 inline bool insideClip(int x, int y) {

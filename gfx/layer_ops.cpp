@@ -1,11 +1,28 @@
-// Whole-layer operations and single pixels.
+// Whole-layer operations, single pixels and rows of pixels.
+#include <algorithm>
 #include <cstring>
 
 #include "gfx/gfx.h"
 #include "gfx/kit_state.h"
 
+namespace {
+
+// Brings the screen up to the layer it mirrors: what changed on that layer since the screen
+// last took it. The PC calls this before anything looks at the screen.
+void finishCopyToScreen() {
+  gfx::KitState& k = gfx::kit();
+  const std::uint8_t* from = gfx::layerBytes(k.screenMirrors);
+  if (!from) return;
+  std::uint8_t* to = pc::machine().screenAsItStands();
+  k.layers[static_cast<std::size_t>(k.screenMirrors - 1)].sinceShown.drain([&](int offset, int length) {
+    std::memcpy(to + offset, from + offset, static_cast<std::size_t>(length));
+  });
+}
+
+}  // namespace
+
 void gfxClearLayer(int layer) {
-  std::uint8_t* bytes = gfx::layerBytes(layer);
+  std::uint8_t* bytes = gfx::layerBytesToDraw(layer);
   if (!bytes) return;
   if (layer == gfxScreenLayer) {
     std::memset(bytes, 0, gfxImageBytes);
@@ -32,23 +49,27 @@ void gfxClearLayer(int layer) {
 
 void gfxCopyLayer(int source, int destination) {
   if (source == destination) return;
-  const std::uint8_t* from = gfx::layerBytes(source);
-  std::uint8_t* to = gfx::layerBytes(destination);
-  if (!from || !to) return;
   gfx::KitState& k = gfx::kit();
 
-  if (destination == gfxScreenLayer) {
-    // The screen needs only what changed on the source since it last took a copy of it.
+  if (destination == gfxScreenLayer && source != gfxScreenLayer && source == k.screenMirrors &&
+      gfx::layerBytes(source)) {
+    // The screen already holds the layer but for what changed since; that part is copied
+    // when something is about to look at the screen, not at every copy.
     auto& sinceShown = k.layers[static_cast<std::size_t>(source - 1)].sinceShown;
-    if (k.screenMirrors != source || sinceShown.all()) {
-      std::memcpy(to, from, gfxImageBytes);
-      sinceShown.drain([](int, int) {});
-      k.screenMirrors = source;
-    } else {
-      sinceShown.drain([&](int offset, int length) {
-        std::memcpy(to + offset, from + offset, static_cast<std::size_t>(length));
-      });
+    if (!sinceShown.all()) {
+      if (sinceShown.any()) pc::machine().deferScreenWrite(finishCopyToScreen);
+      gfx::drawn(destination);
+      return;
     }
+  }
+
+  const std::uint8_t* from = gfx::layerBytes(source);
+  std::uint8_t* to = gfx::layerBytesToDraw(destination);
+  if (!from || !to) return;
+  if (destination == gfxScreenLayer) {
+    std::memcpy(to, from, gfxImageBytes);
+    k.layers[static_cast<std::size_t>(source - 1)].sinceShown.forget();
+    k.screenMirrors = source;
     gfx::drawn(destination);
     return;
   }
@@ -60,14 +81,33 @@ void gfxCopyLayer(int source, int destination) {
 
 void gfxPset(int layer, int x, int y, int colour) {
   if (!gfx::insideClip(x, y)) return;
-  std::uint8_t* bytes = gfx::layerBytes(layer);
+  std::uint8_t* bytes = gfx::layerBytesToDraw(layer);
   if (!bytes) return;
   bytes[gfx::pixelOffset(x, y)] = static_cast<std::uint8_t>(colour);
   gfx::touched(layer, x, y);
   gfx::drawn(layer);
 }
 
+void gfxPsetRow(int layer, int x, int y, const std::uint8_t* colours, int count) {
+  if (layer == gfxScreenLayer) {
+    // The screen tells its host of every pixel, as gfxPset does.
+    for (int i = 0; i < count; ++i) gfxPset(layer, x + i, y, colours[i]);
+    return;
+  }
+  if (y < 0 || y >= pc::Machine::mode13hHeight) return;
+  const int first = std::max(x, 0);
+  const int last = std::min(x + count - 1, pc::Machine::mode13hWidth - 1);
+  if (first > last) return;
+  std::uint8_t* bytes = gfx::layerBytesToDraw(layer);
+  if (!bytes) return;
+  std::memcpy(bytes + gfx::pixelOffset(first, y), colours + (first - x),
+              static_cast<std::size_t>(last - first + 1));
+  gfx::touchedSpan(layer, y, first, last);
+}
+
 int gfxPoint(int layer, int x, int y) {
   const std::uint8_t* bytes = gfx::layerBytes(layer);
   return bytes ? bytes[gfx::pixelOffset(x, y)] : 0;
 }
+
+const std::uint8_t* gfxLayerPixels(int layer) { return gfx::layerBytes(layer); }

@@ -3,7 +3,7 @@
 #include "gfx/kit_state.h"
 
 void gfxPrint(int layer, std::string_view text, int x, int y, int colour) {
-  std::uint8_t* bytes = gfx::layerBytes(layer);
+  std::uint8_t* bytes = gfx::layerBytesToDraw(layer);
   if (!bytes) return;
   const auto& font = gfx::kit().font;
   bool anyDrawn = false;

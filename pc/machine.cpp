@@ -14,6 +14,7 @@ QuietHost nobody;
 Machine::Machine() : host_(&nobody) {}
 
 void Machine::reset(const MachineConfig& config) {
+  deferred_ = nullptr;
   config_ = config;
   mode_ = VideoMode::startupText;
   screen_.fill(0);
@@ -38,6 +39,7 @@ void Machine::checkPower() const {
 // No power check here: shutting down after a close still has to restore the display.
 bool Machine::setMode(VideoMode mode) {
   if (!host_->supports(mode)) return false;
+  finishScreenWrite();
   host_->modeChanging(mode_, mode);
   mode_ = mode;
   switch (mode) {
@@ -82,6 +84,7 @@ void Machine::keyPressed(std::optional<Keystroke> key) {
 }
 
 void Machine::waitForInput() {
+  finishScreenWrite();
   checkPower();
   host_->waitForInput();
   checkPower();
@@ -100,12 +103,14 @@ void Machine::waitForPress() {
   host_->pump();
   checkPower();
   const std::uint64_t before = presses_;
+  finishScreenWrite();
   host_->keyWaitBegins();
   while (presses_ == before) waitForInput();
 }
 
 Keystroke Machine::waitForKeystroke() {
   checkPower();
+  finishScreenWrite();
   host_->keyWaitBegins();
   return readKey();
 }

@@ -67,8 +67,32 @@ class Machine {
   // Like the video BIOS: the new mode starts cleared, cursor at the top left. False, with the
   // mode unchanged, when the host cannot show that mode.
   bool setMode(VideoMode mode);
-  std::uint8_t* screen() { return screen_.data(); }
-  const std::uint8_t* screen() const { return screen_.data(); }
+  // Screen memory as anything that looks at it sees it: a copy left for later is made first.
+  std::uint8_t* screen() {
+    finishScreenWrite();
+    return screen_.data();
+  }
+  const std::uint8_t* screen() const {
+    finishScreenWrite();
+    return screen_.data();
+  }
+  // A copy onto the screen may be left for later: `finish` makes it, before anything reads
+  // screen memory, before a key wait, an input wait or a mode change, and at the next
+  // deferral of another copy. Whoever defers finishes it itself before changing what it
+  // copies from. The PC knows nothing of what is copied.
+  using ScreenWrite = void (*)();
+  void deferScreenWrite(ScreenWrite finish) {
+    if (deferred_ != finish) finishScreenWrite();
+    deferred_ = finish;
+  }
+  void finishScreenWrite() const {
+    if (!deferred_) return;
+    const ScreenWrite finish = deferred_;
+    deferred_ = nullptr;
+    finish();
+  }
+  // Screen memory as it stands, a deferred copy not yet made: only for the one who made it.
+  std::uint8_t* screenAsItStands() { return screen_.data(); }
   const Palette& palette() const { return defaultVgaPalette(); }
   TextGrid& text() { return text_; }
   const TextGrid& text() const { return text_; }
@@ -128,6 +152,7 @@ class Machine {
   bool powerOff_ = false;
   Ems ems_;
   MouseHandler mouseHandler_;
+  mutable ScreenWrite deferred_ = nullptr;
 };
 
 // The one PC of this process.

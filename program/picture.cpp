@@ -1,5 +1,6 @@
 #include "program/picture.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -75,9 +76,10 @@ void loadPicture() {
 
 void drawPictureRow(int y) {
   const State& s = state();
-  for (int x = 0; x < pc::Machine::mode13hWidth; ++x) {
-    gfxPset(pictureLayer, x, y, s.inkOf[s.pictureRow[static_cast<std::size_t>(x)]]);
-  }
+  std::array<std::uint8_t, pc::Machine::mode13hWidth> tones{};
+  for (std::size_t x = 0; x < tones.size(); ++x)
+    tones[x] = static_cast<std::uint8_t>(s.inkOf[s.pictureRow[x]]);
+  gfxPsetRow(pictureLayer, 0, y, tones.data(), pc::Machine::mode13hWidth);
 }
 
 }  // namespace program

@@ -9,17 +9,17 @@ namespace program {
 
 void countSamples(int layer, int x, int y, int q) {
   State& s = state();
-  s.paperCount = 0;
-  s.inkCount = 0;
+  // A row at a time from the layer's bytes; a missing layer reads 0 everywhere, all paper.
+  const std::uint8_t* pixels = gfxLayerPixels(layer);
+  int paperCount = 0;
   for (int r = 0; r <= q; ++r) {
+    const int row = pc::Machine::mode13hWidth * (y + r) + x;
     for (int k = 0; k <= q; ++k) {
-      if (gfxPoint(layer, x + k, y + r) == paper) {
-        ++s.paperCount;
-      } else {
-        ++s.inkCount;
-      }
+      if (!pixels || pixels[(row + k) & 0xFFFF] == paper) ++paperCount;
     }
   }
+  s.paperCount = static_cast<std::int16_t>(paperCount);
+  s.inkCount = static_cast<std::int16_t>((q + 1) * (q + 1) - paperCount);
 }
 
 double inkPercent() {

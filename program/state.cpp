@@ -2,10 +2,7 @@
 
 namespace program {
 
-State& state() {
-  static State s;
-  return s;
-}
+State programState;
 
 void resetState() {
   State& s = state();

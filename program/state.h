@@ -35,7 +35,9 @@ struct State {
   pc::DosFile pictureFile;
 };
 
-State& state();
+// The one state of this process; inline, since every step of the walk asks for it.
+extern State programState;
+inline State& state() { return programState; }
 // Back to the state of a program that has just started.
 void resetState();
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "gfx/gfx.h"
 #include "gfx/reset.h"
 #include "pc/fonts.h"
 #include "pc/machine.h"
+#include "pc/quiet_host.h"
 
 namespace {
 
@@ -129,6 +131,86 @@ TEST_F(Kit, keeps_the_screen_equal_to_the_layer_across_partial_copies) {
   gfxCopyLayer(2, 0);
   for (int offset = 0; offset < gfxImageBytes; ++offset) {
     ASSERT_EQ(pc::machine().screen()[offset], gfxPoint(2, offset, 0)) << "at offset " << offset;
+  }
+}
+
+// A copy onto the screen of the layer it mirrors reaches screen memory only when something
+// looks; whatever is drawn on the layer after the copy must not show before the next one.
+TEST_F(Kit, shows_the_layer_as_it_was_at_its_last_copy_whatever_is_drawn_on_it_after) {
+  struct Case {
+    const char* what;
+    void (*draw)();
+  };
+  static const std::uint8_t row[] = {5, 6, 7};
+  const Case cases[] = {
+      {"a block copy", [] { gfxCopyBlock(3, 0, 0, 9, 9, 2, 8, 8); }},
+      {"a pixel", [] { gfxPset(2, 9, 9, 4); }},
+      {"a row of pixels", [] { gfxPsetRow(2, 8, 9, row, 3); }},
+      {"text", [] { gfxPrint(2, "A", 8, 8, 4); }},
+      {"a clear", [] { gfxClearLayer(2); }},
+      {"a layer copy", [] { gfxCopyLayer(3, 2); }},
+  };
+  for (const Case& c : cases) {
+    gfxClearLayer(3);
+    gfxPset(3, 9, 9, 12);
+    gfxCopyLayer(2, 0);
+    gfxPset(2, 9, 9, 15);
+    gfxPset(2, 10, 9, 15);
+    gfxCopyLayer(2, 0);
+    std::string shown(gfxImageBytes, '\0');
+    for (int offset = 0; offset < gfxImageBytes; ++offset)
+      shown[offset] = static_cast<char>(gfxPoint(2, offset, 0));
+    c.draw();
+    for (int offset = 0; offset < gfxImageBytes; ++offset) {
+      ASSERT_EQ(pc::machine().screen()[offset], static_cast<std::uint8_t>(shown[offset]))
+          << "after " << c.what << ", at offset " << offset;
+    }
+    gfxClearLayer(2);
+  }
+}
+
+// What the host is shown at a key wait and at the mode change of the kit's shut-down.
+class ScreenWatcher : public pc::QuietHost {
+ public:
+  void keyWaitBegins() override { seen.push_back(pc::machine().screen()[0]); }
+  void modeChanging(pc::VideoMode, pc::VideoMode) override { seen.push_back(pc::machine().screen()[0]); }
+  void waitForInput() override { pc::machine().keyPressed(pc::Keystroke{' ', 0x39}); }
+  std::vector<int> seen;
+};
+
+TEST_F(Kit, makes_a_deferred_copy_before_a_key_wait_and_before_shutting_down) {
+  ScreenWatcher watcher;
+  pc::machine().attach(&watcher);
+  gfxCopyLayer(2, 0);
+  gfxPset(2, 0, 0, 7);
+  gfxCopyLayer(2, 0);
+  pc::machine().waitForPress();
+  gfxPset(2, 0, 0, 8);
+  gfxCopyLayer(2, 0);
+  gfxClose();
+  pc::machine().attach(nullptr);
+  EXPECT_EQ(watcher.seen, (std::vector<int>{7, 8}));
+}
+
+TEST_F(Kit, draws_a_row_as_pixel_by_pixel_with_the_same_clipping) {
+  struct Case {
+    int layer, x, y, count;
+  };
+  const Case cases[] = {{1, 0, 0, 320}, {1, -5, 10, 20}, {1, 310, 199, 20}, {1, 0, -1, 5},
+                        {1, 0, 200, 5}, {1, 400, 5, 3},  {0, -2, 3, 6}};
+  std::vector<std::uint8_t> colours(330);
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<std::uint8_t>(i % 7 + 1);
+  for (const Case& c : cases) {
+    gfxClearLayer(1);
+    gfxClearLayer(0);
+    for (int i = 0; i < c.count; ++i) gfxPset(c.layer, c.x + i, c.y, colours[static_cast<std::size_t>(i)]);
+    gfxCopyLayer(c.layer == 0 ? 0 : 1, 3);
+    gfxClearLayer(c.layer);
+    gfxPsetRow(c.layer, c.x, c.y, colours.data(), c.count);
+    for (int offset = 0; offset < gfxLayerBytes; ++offset) {
+      ASSERT_EQ(gfxPoint(c.layer, offset, 0), gfxPoint(3, offset, 0))
+          << "row at " << c.x << "," << c.y << " on layer " << c.layer << ", offset " << offset;
+    }
   }
 }
 

@@ -176,10 +176,17 @@ TEST_F(HeadlessHostTest, ends_the_run_on_sigterm) {
   EXPECT_TRUE(pc::machine().powerOffRequested());
 }
 
-TEST_F(HeadlessHostTest, ends_the_run_on_sigterm_during_screen_updates) {
+// The walk's updates look for signals only now and then, but soon enough to end the run.
+TEST_F(HeadlessHostTest, ends_the_run_on_sigterm_within_256_screen_updates) {
   start();
   raise(SIGTERM);
-  EXPECT_THROW(pc::machine().screenChanged(), pc::PowerOff);
+  int updates = 0;
+  EXPECT_THROW(
+      {
+        for (; updates < 1000; ++updates) pc::machine().screenChanged();
+      },
+      pc::PowerOff);
+  EXPECT_LT(updates, 256);
 }
 
 TEST_F(HeadlessHostTest, ends_the_run_on_sigint_outside_line_input) {

@@ -27,7 +27,13 @@ bool HeadlessHost::handleSignals() { return signals_.deliverTo(pc::machine()); }
 
 void HeadlessHost::pump() { handleSignals(); }
 
-void HeadlessHost::displayChanged() { handleSignals(); }
+// The walk changes the display 32,100 times in a few milliseconds; a signal is still seen
+// within microseconds when only every 256th change looks for one.
+void HeadlessHost::displayChanged() {
+  if (++changesSinceSignalCheck_ < signalCheckInterval) return;
+  changesSinceSignalCheck_ = 0;
+  handleSignals();
+}
 
 bool HeadlessHost::readMore() {
   for (;;) {

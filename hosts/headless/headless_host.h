@@ -53,6 +53,8 @@ class HeadlessHost final : public pc::HostLink {
   std::ostream& output_;
   std::optional<Capture> capture_;
   StopSignals signals_;
+  static constexpr int signalCheckInterval = 256;
+  int changesSinceSignalCheck_ = 0;
   std::string pending_;
   bool inputEnded_ = false;
   int beeps_ = 0;
