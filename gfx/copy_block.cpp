@@ -7,32 +7,63 @@
 void gfxCopyBlock(int source, int x1, int y1, int x2, int y2, int destination, int x, int y) {
   if (source == destination) return;
   const std::uint8_t* from = gfx::layerBytes(source);
-  std::uint8_t* to = gfx::layerBytesToDraw(destination);
-  if (!from || !to) return;
+  if (!from || !gfx::layerBytes(destination)) return;
   // Only the part of the rectangle whose destination lies inside the clip box is visited.
   const int firstRow = std::max(0, -y);
   const int lastRow = std::min(y2 - y1, pc::Machine::mode13hHeight - 1 - y);
   const int firstColumn = std::max(0, -x);
   const int lastColumn = std::min(x2 - x1, pc::Machine::mode13hWidth - 1 - x);
+  if (firstRow > lastRow || firstColumn > lastColumn) return;
+
+  gfx::KitState& k = gfx::kit();
+  pc::Machine& pc = pc::machine();
+  // Changes are marked on the destination's own records, found once for the whole block.
+  gfx::OffscreenLayer* marks =
+      destination == gfxScreenLayer ? nullptr : &k.layers[static_cast<std::size_t>(destination - 1)];
+  // Onto the layer the screen mirrors, the block goes onto the screen too (see KitState).
+  const bool writeThrough = marks && destination == k.screenMirrors && !marks->sinceShown.all();
+  std::uint8_t* screen = nullptr;
+  std::uint8_t* to = nullptr;
+  gfx::KitState::WrittenThrough* log = nullptr;
+  if (writeThrough) {
+    const auto pixels = static_cast<std::size_t>((lastRow - firstRow + 1) * (lastColumn - firstColumn + 1));
+    if (k.writtenThroughCount + pixels > gfx::maxWrittenThrough) pc.finishScreenWrite();
+    if (k.writtenThrough.size() < gfx::maxWrittenThrough) k.writtenThrough.resize(gfx::maxWrittenThrough);
+    pc.deferScreenWrite(gfx::finishCopyToScreen);
+    screen = pc.screenAsItStands();
+    to = marks->bytes;
+    log = k.writtenThrough.data() + k.writtenThroughCount;
+  } else {
+    to = gfx::layerBytesToDraw(destination);
+  }
+  gfx::KitState::WrittenThrough* const logStart = log;
+
   bool anyDrawn = false;
   for (int row = firstRow; row <= lastRow; ++row) {
-    const int ty = y + row;
     // Inside the clip box a destination row never wraps; the source row may.
-    const int toRow = pc::Machine::mode13hWidth * ty + x;
+    const int toRow = pc::Machine::mode13hWidth * (y + row) + x;
     const int fromRow = pc::Machine::mode13hWidth * (y1 + row) + x1;
-    int first = pc::Machine::mode13hWidth;
-    int last = -1;
+    bool rowDrawn = false;
     for (int column = firstColumn; column <= lastColumn; ++column) {
       const std::uint8_t colour = from[(fromRow + column) & 0xFFFF];
       if (colour == 0) continue;
-      to[toRow + column] = colour;
-      if (first > last) first = column;
-      last = column;
+      const int at = toRow + column;
+      if (log) {
+        *log++ = {at, to[at]};
+        screen[at] = colour;
+      }
+      to[at] = colour;
+      rowDrawn = true;
     }
-    if (last >= 0) {
-      gfx::touchedSpan(destination, ty, x + first, x + last);
-      anyDrawn = true;
-    }
+    if (!rowDrawn) continue;
+    anyDrawn = true;
+    if (!marks) continue;
+    // The row's whole span is marked: a few bytes more to copy or clear, one mark a row.
+    if (!writeThrough) marks->sinceShown.mark(y + row, x + firstColumn, x + lastColumn);
+    marks->sinceCleared.mark(y + row, x + firstColumn, x + lastColumn);
   }
-  if (anyDrawn) gfx::drawn(destination);
+  if (log) k.writtenThroughCount += static_cast<std::size_t>(log - logStart);
+  if (!anyDrawn) return;
+  if (!marks) gfx::touchedAll(gfxScreenLayer);  // the screen no longer mirrors a layer
+  gfx::drawn(destination);
 }

@@ -35,7 +35,20 @@ struct KitState {
   // The off-screen layer whose image the screen holds, but for the changes in the layer's
   // sinceShown, if any. Those reach the screen when the PC finishes a deferred copy.
   int screenMirrors = -1;
+  // A block copy onto the layer the screen mirrors writes the screen as well, so that the
+  // copy of the layer that follows it costs nothing. Until that copy, whatever looks at the
+  // screen must see the layer as it was: each pixel written through, with the layer's value
+  // before, in the order written.
+  struct WrittenThrough {
+    std::int32_t offset = 0;
+    std::uint8_t before = 0;
+  };
+  std::vector<WrittenThrough> writtenThrough;  // maxWrittenThrough entries once used
+  std::size_t writtenThroughCount = 0;
 };
+
+// At most this many pixels are written through before the screen is put right.
+inline constexpr std::size_t maxWrittenThrough = 8192;
 
 // Started afresh with the PC, by resetPcAndKit (gfx/reset.h).
 extern KitState kitState;
@@ -48,6 +61,9 @@ inline std::uint8_t* layerBytes(int layer) {
   if (!k.initialised || layer < 1 || layer > static_cast<int>(k.layers.size())) return nullptr;
   return k.layers[static_cast<std::size_t>(layer - 1)].bytes;
 }
+// Makes the deferred part of the screen's copy of the layer it mirrors (gfx/layer_ops.cpp).
+void finishCopyToScreen();
+
 // The bytes of a layer about to be drawn on. A copy of it onto the screen that was left for
 // later is made first, so that the screen gets the layer as it was when it was copied.
 inline std::uint8_t* layerBytesToDraw(int layer) {

@@ -5,21 +5,35 @@
 #include "gfx/gfx.h"
 #include "gfx/kit_state.h"
 
-namespace {
+namespace gfx {
 
-// Brings the screen up to the layer it mirrors: what changed on that layer since the screen
-// last took it. The PC calls this before anything looks at the screen.
+// Puts the screen right for anything that looks at it: it takes what changed on the layer it
+// mirrors since the last copy, and loses again what block copies wrote through since.
 void finishCopyToScreen() {
-  gfx::KitState& k = gfx::kit();
-  const std::uint8_t* from = gfx::layerBytes(k.screenMirrors);
+  KitState& k = kit();
+  const std::uint8_t* from = layerBytes(k.screenMirrors);
   if (!from) return;
   std::uint8_t* to = pc::machine().screenAsItStands();
-  k.layers[static_cast<std::size_t>(k.screenMirrors - 1)].sinceShown.drain([&](int offset, int length) {
-    std::memcpy(to + offset, from + offset, static_cast<std::size_t>(length));
-  });
+  DirtyRows& sinceShown = k.layers[static_cast<std::size_t>(k.screenMirrors - 1)].sinceShown;
+  if (!sinceShown.all()) {
+    // The walk leaves a few bytes a row, which a loop copies quicker than a call.
+    sinceShown.drain([&](int offset, int length) {
+      if (length > 16) {
+        std::memcpy(to + offset, from + offset, static_cast<std::size_t>(length));
+        return;
+      }
+      for (int i = offset; i < offset + length; ++i) to[i] = from[i];
+    });
+  }
+  for (std::size_t i = k.writtenThroughCount; i-- > 0;) {
+    const KitState::WrittenThrough& undo = k.writtenThrough[i];
+    to[undo.offset] = undo.before;
+    sinceShown.markOffset(undo.offset);
+  }
+  k.writtenThroughCount = 0;
 }
 
-}  // namespace
+}  // namespace gfx
 
 void gfxClearLayer(int layer) {
   std::uint8_t* bytes = gfx::layerBytesToDraw(layer);
@@ -57,7 +71,8 @@ void gfxCopyLayer(int source, int destination) {
     // when something is about to look at the screen, not at every copy.
     auto& sinceShown = k.layers[static_cast<std::size_t>(source - 1)].sinceShown;
     if (!sinceShown.all()) {
-      if (sinceShown.any()) pc::machine().deferScreenWrite(finishCopyToScreen);
+      k.writtenThroughCount = 0;  // what was written through is now what the screen shows
+      if (sinceShown.any()) pc::machine().deferScreenWrite(gfx::finishCopyToScreen);
       gfx::drawn(destination);
       return;
     }

@@ -144,6 +144,16 @@ TEST_F(Kit, shows_the_layer_as_it_was_at_its_last_copy_whatever_is_drawn_on_it_a
   static const std::uint8_t row[] = {5, 6, 7};
   const Case cases[] = {
       {"a block copy", [] { gfxCopyBlock(3, 0, 0, 9, 9, 2, 8, 8); }},
+      {"two block copies over each other",
+       [] {
+         gfxCopyBlock(3, 0, 0, 9, 9, 2, 8, 8);
+         gfxCopyBlock(3, 0, 0, 9, 9, 2, 9, 8);
+       }},
+      {"a block copy, then a pixel",
+       [] {
+         gfxCopyBlock(3, 0, 0, 9, 9, 2, 8, 8);
+         gfxPset(2, 10, 9, 3);
+       }},
       {"a pixel", [] { gfxPset(2, 9, 9, 4); }},
       {"a row of pixels", [] { gfxPsetRow(2, 8, 9, row, 3); }},
       {"text", [] { gfxPrint(2, "A", 8, 8, 4); }},
@@ -164,6 +174,11 @@ TEST_F(Kit, shows_the_layer_as_it_was_at_its_last_copy_whatever_is_drawn_on_it_a
     for (int offset = 0; offset < gfxImageBytes; ++offset) {
       ASSERT_EQ(pc::machine().screen()[offset], static_cast<std::uint8_t>(shown[offset]))
           << "after " << c.what << ", at offset " << offset;
+    }
+    gfxCopyLayer(2, 0);
+    for (int offset = 0; offset < gfxImageBytes; ++offset) {
+      ASSERT_EQ(pc::machine().screen()[offset], gfxPoint(2, offset, 0))
+          << "copied again after " << c.what << ", at offset " << offset;
     }
     gfxClearLayer(2);
   }
