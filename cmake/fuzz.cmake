@@ -11,7 +11,7 @@ set(MOSAIKO_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=a
 foreach(lib mosaiko_pc mosaiko_gfx mosaiko_program)
   target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${MOSAIKO_FUZZ_SANITIZERS})
 endforeach()
-# The terminal host's readers alone: the rest of the hosts would bring SDL and libpng along.
+# The terminal host's readers alone: the rest of the hosts would bring SDL and zlib along.
 add_library(mosaiko_terminal_input STATIC ${CMAKE_CURRENT_SOURCE_DIR}/hosts/terminal/key_parser.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/hosts/terminal/shell_keys.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/hosts/terminal/startup_query.cpp

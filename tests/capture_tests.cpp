@@ -1,13 +1,19 @@
 #include "hosts/common/capture.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 
+#include <csignal>
+
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pc/fonts.h"
 #include "pc/machine.h"
 #include "support/capture_files.h"
+#include "support/case_names.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -155,5 +161,130 @@ TEST_F(CaptureTest, draws_text_cells_from_the_console_font_in_colour_15_on_0_wit
   }
   EXPECT_GT(inked, 0);
 }
+
+// One encoder serves the run and does not encode an unchanged screen again: what it hands
+// back must still be the screen of each capture.
+TEST_F(CaptureTest, writes_an_unchanged_screen_again_and_a_changed_one_anew) {
+  hosts::Capture capture(dir);
+  machine.setMode(pc::VideoMode::mode13h);
+  machine.screen()[0] = 4;
+  capture.snapshot(machine);
+  capture.snapshot(machine);
+  machine.screen()[1] = 4;
+  capture.snapshot(machine);
+  machine.setMode(pc::VideoMode::console);
+  capture.snapshot(machine);
+  machine.setMode(pc::VideoMode::mode13h);
+  machine.screen()[0] = 4;
+  capture.snapshot(machine);
+
+  EXPECT_EQ(support::readFile(dir / "001.png"), support::readFile(dir / "002.png"));
+  EXPECT_EQ(support::readFile(dir / "001.png"), support::readFile(dir / "005.png"));
+  const std::optional<support::RgbImage> changed = support::readPng(dir / "003.png");
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->at(1, 0), machine.palette()[4]);
+  const std::optional<support::RgbImage> text = support::readPng(dir / "004.png");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->width, 640);
+}
+
+// A capture that cannot be written says which file and why, leaves no half file and no
+// temporary behind, and still takes its number: the next capture keeps its own.
+struct CaptureFault {
+  const char* name;
+  // Puts the obstacle in place; false if this machine cannot (the case is then skipped).
+  bool (*arrange)(const std::filesystem::path& dir);
+  pc::VideoMode mode;
+  std::string failedFile;  // named in the message
+  std::string reason;
+  std::vector<std::string> filesAfter;  // after this capture and one of mode 13h behind it
+};
+void PrintTo(const CaptureFault& c, std::ostream* out) { *out << c.name; }
+
+class CaptureFaultTest : public CaptureTest, public ::testing::WithParamInterface<CaptureFault> {
+ protected:
+  void TearDown() override {
+    if (fileSizeLimit) setrlimit(RLIMIT_FSIZE, &*fileSizeLimit);
+    fileSizeLimit.reset();
+    if (mounted) umount(dir.c_str());
+    mounted = false;
+  }
+  static inline std::optional<rlimit> fileSizeLimit;
+  static inline bool mounted = false;
+
+ public:
+  // Noise does not compress: its capture is some 64 KB.
+  static void drawNoise(pc::Machine& pc) {
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < pc::Machine::mode13hBytes; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      pc.screen()[i] = static_cast<std::uint8_t>(seed >> 16);
+    }
+  }
+  static bool limitFileSize(const std::filesystem::path&) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+    fileSizeLimit = limit;
+    signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    limit.rlim_cur = 16 * 1024;
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  static bool mountSmallFilesystem(const std::filesystem::path& dir) {
+    mounted = mount("mosaiko-test", dir.c_str(), "tmpfs", 0, "size=8k") == 0;
+    return mounted;
+  }
+};
+
+TEST_P(CaptureFaultTest, names_the_file_that_failed_and_why_and_keeps_the_numbering) {
+  const CaptureFault fault = GetParam();
+  std::filesystem::create_directories(dir);
+  if (!fault.arrange(dir)) GTEST_SKIP() << "cannot arrange " << fault.name << " here";
+  hosts::Capture capture(dir);
+  machine.setMode(fault.mode);
+  if (fault.mode == pc::VideoMode::mode13h) drawNoise(machine);
+
+  ::testing::internal::CaptureStderr();
+  capture.snapshot(machine);
+  const std::string message = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(message, "mosaiko: cannot write capture " + (dir / fault.failedFile).string() + ": " +
+                         fault.reason + "\n");
+
+  machine.setMode(pc::VideoMode::mode13h);
+  ::testing::internal::CaptureStderr();
+  capture.snapshot(machine);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(support::captureFiles(dir), fault.filesAfter);
+  EXPECT_EQ(capture.written(), 2);
+}
+
+bool folderInTheWay(const std::filesystem::path& target) { return std::filesystem::create_directory(target); }
+
+const CaptureFault captureFaults[] = {
+    {"a_folder_in_the_way_of_the_picture",
+     [](const auto& d) { return folderInTheWay(d / "001.png"); },
+     pc::VideoMode::mode13h,
+     "001.png",
+     "Is a directory",
+     {"001.png", "002.png"}},
+    {"a_folder_in_the_way_of_the_text",
+     [](const auto& d) { return folderInTheWay(d / "001.txt"); },
+     pc::VideoMode::console,
+     "001.txt",
+     "Is a directory",
+     {"001.png", "001.txt", "002.png"}},
+    {"a_picture_over_the_file_size_limit",
+     CaptureFaultTest::limitFileSize,
+     pc::VideoMode::mode13h,
+     "001.png",
+     "File too large",
+     {"002.png"}},
+    {"a_full_filesystem",
+     CaptureFaultTest::mountSmallFilesystem,
+     pc::VideoMode::mode13h,
+     "001.png",
+     "No space left on device",
+     {"002.png"}},
+};
+INSTANTIATE_TEST_SUITE_P(Faults, CaptureFaultTest, ::testing::ValuesIn(captureFaults), support::nameOfCase);
 
 }  // namespace

@@ -125,9 +125,11 @@ std::optional<std::filesystem::path> saveScreenshot(const pc::Machine& machine,
   std::filesystem::create_directories(folder, ignored);
   std::tm local{};
   localtime_r(&when, &local);
+  PngEncoder encoder;
   for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
     const std::filesystem::path target = folder / screenshotName(local, attempt);
-    switch (writeDisplayPng(machine, target, false)) {
+    int error = 0;
+    switch (writeDisplayPng(encoder, machine, target, false, error)) {
       case PngWrite::written: return target;
       case PngWrite::targetExists: continue;
       case PngWrite::failed: return std::nullopt;
