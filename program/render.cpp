@@ -1,5 +1,6 @@
 #include "program/render.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -67,20 +68,27 @@ void walkBlocks(int q) {
 
 // The search proper: from a window of 10 points down to 1, each pass taking the highest code
 // within the window, until a pass finds none. The result is the last pass's code, or
-// noCandidate if even the widest window held none.
+// noCandidate if even the widest window held none. The windows nest, so that is the highest
+// code of the narrowest window that holds any, and one look at each code finds it. A code's
+// narrowest window is about its distance from the target plus one; the comparison itself,
+// which only grows more lenient with the window, settles the last point.
 std::int16_t searchGlyph(const Coverage& coverage, int target) {
   std::int16_t found = noCandidate;
-  for (std::int16_t tolerance = widestTolerance; tolerance >= 1; --tolerance) {
-    std::int16_t candidate = noCandidate;
-    for (int i = 0; i < 256; ++i) {
-      // Compared exactly on the stored single-precision value, both sides strict.
-      const double value = coverage[static_cast<std::size_t>(i)];
-      if (value - tolerance < target && target < value + tolerance) {
-        candidate = static_cast<std::int16_t>(i);
-      }
+  int narrowest = widestTolerance + 1;
+  for (int i = 0; i < 256; ++i) {
+    // Compared exactly on the stored single-precision value, both sides strict.
+    const double value = coverage[static_cast<std::size_t>(i)];
+    const auto within = [&](int tolerance) {
+      return value - tolerance < target && target < value + tolerance;
+    };
+    if (!within(widestTolerance)) continue;
+    int window = std::clamp(static_cast<int>(std::fabs(value - target)) + 1, 1, int{widestTolerance});
+    while (window < widestTolerance && !within(window)) ++window;
+    while (window > 1 && within(window - 1)) --window;
+    if (window <= narrowest) {
+      narrowest = window;
+      found = static_cast<std::int16_t>(i);
     }
-    if (candidate == noCandidate) break;
-    found = candidate;
   }
   return found;
 }
