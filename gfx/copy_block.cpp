@@ -21,48 +21,54 @@ void gfxCopyBlock(int source, int x1, int y1, int x2, int y2, int destination, i
   gfx::OffscreenLayer* marks =
       destination == gfxScreenLayer ? nullptr : &k.layers[static_cast<std::size_t>(destination - 1)];
   // Onto the layer the screen mirrors, the block goes onto the screen too (see KitState).
-  const bool writeThrough = marks && destination == k.screenMirrors && !marks->sinceShown.all();
-  std::uint8_t* screen = nullptr;
-  std::uint8_t* to = nullptr;
-  gfx::KitState::WrittenThrough* log = nullptr;
-  if (writeThrough) {
-    const auto pixels = static_cast<std::size_t>((lastRow - firstRow + 1) * (lastColumn - firstColumn + 1));
-    if (k.writtenThroughCount + pixels > gfx::maxWrittenThrough) pc.finishScreenWrite();
-    if (k.writtenThrough.size() < gfx::maxWrittenThrough) k.writtenThrough.resize(gfx::maxWrittenThrough);
-    pc.deferScreenWrite(gfx::finishCopyToScreen);
-    screen = pc.screenAsItStands();
-    to = marks->bytes;
-    log = k.writtenThrough.data() + k.writtenThroughCount;
-  } else {
-    to = gfx::layerBytesToDraw(destination);
-  }
-  gfx::KitState::WrittenThrough* const logStart = log;
-
+  const auto pixels = static_cast<std::size_t>((lastRow - firstRow + 1) * (lastColumn - firstColumn + 1));
+  const bool writeThrough = marks && destination == k.screenMirrors && !marks->sinceShown.all() &&
+                            pixels <= k.writtenThrough.size();
   bool anyDrawn = false;
-  for (int row = firstRow; row <= lastRow; ++row) {
-    // Inside the clip box a destination row never wraps; the source row may.
-    const int toRow = pc::Machine::mode13hWidth * (y + row) + x;
-    const int fromRow = pc::Machine::mode13hWidth * (y1 + row) + x1;
-    bool rowDrawn = false;
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-      const std::uint8_t colour = from[(fromRow + column) & 0xFFFF];
-      if (colour == 0) continue;
-      const int at = toRow + column;
-      if (log) {
+  if (writeThrough) {
+    if (k.writtenThroughCount + pixels > k.writtenThrough.size()) pc.finishScreenWrite();
+    pc.deferScreenWrite(gfx::finishCopyToScreen);
+    std::uint8_t* const screen = pc.screenAsItStands();
+    std::uint8_t* const to = marks->bytes;
+    gfx::KitState::WrittenThrough* log = k.writtenThrough.data() + k.writtenThroughCount;
+    gfx::KitState::WrittenThrough* const logStart = log;
+    for (int row = firstRow; row <= lastRow; ++row) {
+      // Inside the clip box a destination row never wraps; the source row may.
+      const int toRow = pc::Machine::mode13hWidth * (y + row) + x;
+      const int fromRow = pc::Machine::mode13hWidth * (y1 + row) + x1;
+      gfx::KitState::WrittenThrough* const rowStart = log;
+      for (int column = firstColumn; column <= lastColumn; ++column) {
+        const std::uint8_t colour = from[(fromRow + column) & 0xFFFF];
+        if (colour == 0) continue;
+        const int at = toRow + column;
         *log++ = {at, to[at]};
+        to[at] = colour;
         screen[at] = colour;
       }
-      to[at] = colour;
-      rowDrawn = true;
+      // The row's whole span is marked: a few bytes more to clear, one mark a row.
+      if (log != rowStart) marks->sinceCleared.mark(y + row, x + firstColumn, x + lastColumn);
     }
-    if (!rowDrawn) continue;
-    anyDrawn = true;
-    if (!marks) continue;
-    // The row's whole span is marked: a few bytes more to copy or clear, one mark a row.
-    if (!writeThrough) marks->sinceShown.mark(y + row, x + firstColumn, x + lastColumn);
-    marks->sinceCleared.mark(y + row, x + firstColumn, x + lastColumn);
+    k.writtenThroughCount += static_cast<std::size_t>(log - logStart);
+    anyDrawn = log != logStart;
+  } else {
+    std::uint8_t* const to = gfx::layerBytesToDraw(destination);
+    for (int row = firstRow; row <= lastRow; ++row) {
+      const int toRow = pc::Machine::mode13hWidth * (y + row) + x;
+      const int fromRow = pc::Machine::mode13hWidth * (y1 + row) + x1;
+      bool rowDrawn = false;
+      for (int column = firstColumn; column <= lastColumn; ++column) {
+        const std::uint8_t colour = from[(fromRow + column) & 0xFFFF];
+        if (colour == 0) continue;
+        to[toRow + column] = colour;
+        rowDrawn = true;
+      }
+      if (!rowDrawn) continue;
+      anyDrawn = true;
+      if (!marks) continue;
+      marks->sinceShown.mark(y + row, x + firstColumn, x + lastColumn);
+      marks->sinceCleared.mark(y + row, x + firstColumn, x + lastColumn);
+    }
   }
-  if (log) k.writtenThroughCount += static_cast<std::size_t>(log - logStart);
   if (!anyDrawn) return;
   if (!marks) gfx::touchedAll(gfxScreenLayer);  // the screen no longer mirrors a layer
   gfx::drawn(destination);

@@ -46,6 +46,7 @@ std::int16_t gfxInit(int layers, int sounds, int bufferKb) {
   k.joystickPresent = pc.joystickPresent();
   pc.setMouseHandler([](const pc::MouseState& state) { gfx::kit().mouse = state; });
   k.screenMirrors = -1;
+  k.writtenThrough.resize(gfx::maxWrittenThrough);
   k.initialised = true;
   return 0;
 }

@@ -43,7 +43,7 @@ struct KitState {
     std::int32_t offset = 0;
     std::uint8_t before = 0;
   };
-  std::vector<WrittenThrough> writtenThrough;  // maxWrittenThrough entries once used
+  std::vector<WrittenThrough> writtenThrough;  // maxWrittenThrough entries, from gfxInit
   std::size_t writtenThroughCount = 0;
 };
 

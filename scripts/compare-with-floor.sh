@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Times a whole headless quality-1 run, with and without --capture, interleaved in one loop
-# beside what it cannot cost less than: a C++ hello world linked against the same shared
-# libraries, and a static C program (scripts/floor/floor.c) doing the same reads, load,
-# atlas, walk and PNG writes. Prints the median of RUNS runs each, and the two ratios.
+# beside what it cannot cost less than: a C++ hello world, and a static C program
+# (scripts/floor/floor.c) doing the same reads, load, atlas, walk and PNG writes. Prints the
+# median of RUNS runs each, and the two ratios.
 #   scripts/compare-with-floor.sh [BUILD_DIR] [RUNS]
+# MOSAIKO=path times another mosaiko binary (a headless run needs nothing beside it).
 # Needs a built tree, a C and a C++ compiler, and the static libpng and zlib of
 # libpng-dev and zlib1g-dev.
 set -euo pipefail
@@ -19,16 +20,15 @@ table biosFont8x8Data >"$work/font8x8.inc"
 table consoleFont8x16Data >"$work/font8x16.inc"
 cc -O2 -static -I"$work" "$here/floor/floor.c" -o "$work/floor" -lpng16 -lz -lm
 
-# The hello world needs what mosaiko needs at its start, whatever it uses of it.
-libraries=$(readelf -d "$build/mosaiko" | sed -n 's/.*NEEDED.*\[lib\(.*\)\.so.*\]/-l\1/p' | grep -v -e -lstdc++ -e -lgcc_s -e -lc$ -e -lm$ || true)
+# The hello world is linked as mosaiko is: dynamically, against libstdc++.
 printf '#include <iostream>\nint main() { std::cout << "hello" << std::endl; }\n' >"$work/hello.cpp"
-# shellcheck disable=SC2086
-c++ -O2 "$work/hello.cpp" -o "$work/hello" -Wl,--no-as-needed $libraries -lm
+c++ -O2 "$work/hello.cpp" -o "$work/hello"
 
 keys="$work/keys"
 printf '%s\n1\nab' "$build/samples/logo" >"$keys"
-run_mosaiko() { "$build/mosaiko" --headless <"$keys"; }
-run_mosaiko_captures() { "$build/mosaiko" --headless --capture "$work/m" <"$keys"; }
+mosaiko=${MOSAIKO:-$build/mosaiko}
+run_mosaiko() { "$mosaiko" --headless <"$keys"; }
+run_mosaiko_captures() { "$mosaiko" --headless --capture "$work/m" <"$keys"; }
 run_hello() { "$work/hello"; }
 run_floor() { "$work/floor" <"$keys"; }
 run_floor_captures() { "$work/floor" "$work/f" <"$keys"; }

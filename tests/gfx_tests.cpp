@@ -144,6 +144,7 @@ TEST_F(Kit, shows_the_layer_as_it_was_at_its_last_copy_whatever_is_drawn_on_it_a
   static const std::uint8_t row[] = {5, 6, 7};
   const Case cases[] = {
       {"a block copy", [] { gfxCopyBlock(3, 0, 0, 9, 9, 2, 8, 8); }},
+      {"a block copy of the whole image", [] { gfxCopyBlock(3, 0, 0, 319, 199, 2, 0, 0); }},
       {"two block copies over each other",
        [] {
          gfxCopyBlock(3, 0, 0, 9, 9, 2, 8, 8);
