@@ -4,7 +4,62 @@
 #include "gfx/gfx.h"
 #include "gfx/kit_state.h"
 
+namespace {
+
+constexpr int width = pc::Machine::mode13hWidth;
+constexpr int height = pc::Machine::mode13hHeight;
+
+// The walk's case, every block of it: a block wholly inside the clip box, from source bytes
+// that do not wrap, onto the layer the screen mirrors, with room left in the log. It does
+// what the general path does for such a block, without the clipping and wrapping. False,
+// having done nothing, for any other block.
+bool copyInnerBlockThrough(int source, int x1, int y1, int x2, int y2, int destination, int x, int y) {
+  gfx::KitState& k = gfx::kit();
+  if (destination != k.screenMirrors || source == destination || source == gfxScreenLayer) return false;
+  const int columns = x2 - x1 + 1;
+  const int rows = y2 - y1 + 1;
+  const int fromFirst = width * y1 + x1;
+  if (columns <= 0 || rows <= 0 || x < 0 || y < 0 || x + columns > width || y + rows > height ||
+      fromFirst < 0 || fromFirst + width * (rows - 1) + columns - 1 > 0xFFFF) {
+    return false;
+  }
+  const auto layerCount = k.layers.size();
+  if (!k.initialised || source < 1 || static_cast<std::size_t>(source) > layerCount ||
+      static_cast<std::size_t>(destination) > layerCount) {
+    return false;
+  }
+  gfx::OffscreenLayer& marks = k.layers[static_cast<std::size_t>(destination - 1)];
+  const auto pixels = static_cast<std::size_t>(columns * rows);
+  if (!gfx::mayWriteThrough(marks) || k.writtenThroughCount + pixels > k.writtenThrough.size()) return false;
+
+  pc::Machine& pc = pc::machine();
+  pc.deferScreenWrite(gfx::finishCopyToScreen);
+  std::uint8_t* const screen = pc.screenAsItStands();
+  std::uint8_t* const to = marks.bytes;
+  const std::uint8_t* from = k.layers[static_cast<std::size_t>(source - 1)].bytes + fromFirst;
+  gfx::KitState::WrittenThrough* log = k.writtenThrough.data() + k.writtenThroughCount;
+  gfx::KitState::WrittenThrough* const logStart = log;
+  for (int row = 0; row < rows; ++row, from += width) {
+    const int toRow = width * (y + row) + x;
+    gfx::KitState::WrittenThrough* const rowStart = log;
+    for (int column = 0; column < columns; ++column) {
+      const std::uint8_t colour = from[column];
+      if (colour == 0) continue;
+      const int at = toRow + column;
+      *log++ = {at, to[at]};
+      to[at] = colour;
+      screen[at] = colour;
+    }
+    if (log != rowStart) marks.sinceCleared.mark(y + row, x, x + columns - 1);
+  }
+  k.writtenThroughCount += static_cast<std::size_t>(log - logStart);
+  return true;
+}
+
+}  // namespace
+
 void gfxCopyBlock(int source, int x1, int y1, int x2, int y2, int destination, int x, int y) {
+  if (copyInnerBlockThrough(source, x1, y1, x2, y2, destination, x, y)) return;
   if (source == destination) return;
   const std::uint8_t* from = gfx::layerBytes(source);
   if (!from || !gfx::layerBytes(destination)) return;
@@ -22,7 +77,7 @@ void gfxCopyBlock(int source, int x1, int y1, int x2, int y2, int destination, i
       destination == gfxScreenLayer ? nullptr : &k.layers[static_cast<std::size_t>(destination - 1)];
   // Onto the layer the screen mirrors, the block goes onto the screen too (see KitState).
   const auto pixels = static_cast<std::size_t>((lastRow - firstRow + 1) * (lastColumn - firstColumn + 1));
-  const bool writeThrough = marks && destination == k.screenMirrors && !marks->sinceShown.all() &&
+  const bool writeThrough = marks && destination == k.screenMirrors && gfx::mayWriteThrough(*marks) &&
                             pixels <= k.writtenThrough.size();
   bool anyDrawn = false;
   if (writeThrough) {

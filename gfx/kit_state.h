@@ -64,6 +64,14 @@ inline std::uint8_t* layerBytes(int layer) {
 // Makes the deferred part of the screen's copy of the layer it mirrors (gfx/layer_ops.cpp).
 void finishCopyToScreen();
 
+// Whether a block copied onto the layer the screen mirrors may go onto the screen at once: only
+// while every change the layer's sinceShown holds is owed to the screen by a copy still to be
+// made. A change made after that copy was made must not reach the screen before the next.
+inline bool mayWriteThrough(const OffscreenLayer& mirrored) {
+  return !mirrored.sinceShown.all() &&
+         (!mirrored.sinceShown.any() || pc::machine().screenWriteDeferred(finishCopyToScreen));
+}
+
 // The bytes of a layer about to be drawn on. A copy of it onto the screen that was left for
 // later is made first, so that the screen gets the layer as it was when it was copied.
 inline std::uint8_t* layerBytesToDraw(int layer) {

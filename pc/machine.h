@@ -85,6 +85,8 @@ class Machine {
     if (deferred_ != finish) finishScreenWrite();
     deferred_ = finish;
   }
+  // Whether the copy that `finish` makes is still to be made.
+  bool screenWriteDeferred(ScreenWrite finish) const { return deferred_ == finish; }
   void finishScreenWrite() const {
     if (!deferred_) return;
     const ScreenWrite finish = deferred_;

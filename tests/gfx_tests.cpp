@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,54 @@ TEST_F(Kit, shows_the_layer_as_it_was_at_its_last_copy_whatever_is_drawn_on_it_a
           << "copied again after " << c.what << ", at offset " << offset;
     }
     gfxClearLayer(2);
+  }
+}
+
+// Layer 2 is the one the screen mirrors, layer 1 is not: the same block copies must leave both
+// alike, clipped, wrapped and with colour 0 left out wherever the blocks lie, and the screen
+// must show layer 2 as it was at its last copy until it is copied again.
+TEST_F(Kit, copies_blocks_onto_the_layer_the_screen_mirrors_as_onto_any_other) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> colour(0, 2);
+  std::vector<std::uint8_t> row(320);
+  for (int y = 0; y < 205; ++y) {
+    for (std::uint8_t& c : row) c = static_cast<std::uint8_t>(colour(random) * 7);
+    gfxPsetRow(3, 0, y, row.data(), 320);
+    for (std::uint8_t& c : row) c = static_cast<std::uint8_t>(colour(random));
+    gfxPsetRow(1, 0, y, row.data(), 320);
+    gfxPsetRow(2, 0, y, row.data(), 320);
+  }
+  struct Block {
+    int x1, y1, x2, y2, x, y;
+  };
+  std::vector<Block> blocks = {
+      {8, 8, 9, 9, 40, 40},          // inside everything
+      {300, 204, 315, 207, 10, 10},  // source past the layer's last byte
+      {-5, -2, 3, 1, 20, 20},        // source before its first
+      {0, 0, 9, 9, 315, 195},        // destination past the right and bottom edges
+      {0, 0, 9, 9, -4, -6},          // and before the left and top
+      {0, 0, 9, 9, 320, 0},          // wholly outside the clip box
+      {5, 5, 4, 9, 0, 0},            // empty
+      {0, 0, 319, 199, 0, 0},        // more than the screen's log takes
+      {0, 0, 99, 99, 0, 0},          // 10,000 pixels: as much
+  };
+  std::uniform_int_distribution<int> at(-20, 340), size(0, 12);
+  for (int n = 0; n < 400; ++n) {
+    const int x1 = at(random), y1 = at(random);
+    blocks.push_back({x1, y1, x1 + size(random), y1 + size(random), at(random), at(random)});
+  }
+  gfxCopyLayer(2, 0);
+  std::vector<std::uint8_t> shown(pc::machine().screen(), pc::machine().screen() + gfxImageBytes);
+  for (std::size_t n = 0; n < blocks.size(); ++n) {
+    const Block& b = blocks[n];
+    gfxCopyBlock(3, b.x1, b.y1, b.x2, b.y2, 2, b.x, b.y);
+    gfxCopyBlock(3, b.x1, b.y1, b.x2, b.y2, 1, b.x, b.y);
+    ASSERT_EQ(std::memcmp(gfxLayerPixels(1), gfxLayerPixels(2), gfxLayerBytes), 0) << "block " << n;
+    ASSERT_EQ(std::memcmp(pc::machine().screen(), shown.data(), gfxImageBytes), 0) << "block " << n;
+    if (n % 3 == 0) continue;  // some blocks pile up before the layer is copied
+    gfxCopyLayer(2, 0);
+    shown.assign(pc::machine().screen(), pc::machine().screen() + gfxImageBytes);
+    ASSERT_EQ(std::memcmp(shown.data(), gfxLayerPixels(2), gfxImageBytes), 0) << "block " << n;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "gfx/gfx.h"
 #include "pc/machine.h"
 #include "program/flow.h"
+#include "program/sample_window.h"
 #include "program/state.h"
 #include "support/stage_fixture.h"
 
@@ -195,6 +196,37 @@ TEST_F(MeasureBlock, reads_beyond_column_319_from_the_start_of_the_next_row) {
   program::measureBlock();
   EXPECT_EQ(state().inkCount, 3);
   EXPECT_EQ(state().target, 19);  // 3 of 16 is 18.75
+}
+
+// The window's reads follow the kit's addressing wherever it lies: past the last byte of the
+// layer, before its first, or wholly inside it.
+TEST_F(MeasureBlock, counts_the_same_ink_as_the_kit_reads_point_by_point_anywhere) {
+  std::mt19937 random(19);
+  std::uniform_int_distribution<int> colour(0, 3);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) gfxPset(program::pictureLayer, x, y, colour(random) == 0 ? 15 : 0);
+  }
+  const auto inkByPoints = [](int x, int y, int q) {
+    int ink = 0;
+    for (int r = 0; r <= q; ++r) {
+      for (int k = 0; k <= q; ++k) ink += gfxPoint(program::pictureLayer, x + k, y + r) != 0 ? 1 : 0;
+    }
+    return ink;
+  };
+  struct Window {
+    int x;
+    int y;
+    int q;
+  };
+  std::vector<Window> windows = {{300, 199, 8}, {319, 204, 3}, {0, 204, 8}, {-5, 0, 4},
+                                 {0, -1, 2},    {170, 204, 8}, {0, 0, 0},   {312, 191, 8}};
+  std::uniform_int_distribution<int> q(0, 8), x(-20, 340), y(-20, 220);
+  for (int n = 0; n < 2000; ++n) windows.push_back({x(random), y(random), q(random)});
+  for (const Window& w : windows) {
+    program::countSamples(program::pictureLayer, w.x, w.y, w.q);
+    ASSERT_EQ(state().inkCount, inkByPoints(w.x, w.y, w.q)) << w.x << "," << w.y << " q " << w.q;
+    ASSERT_EQ(state().paperCount + state().inkCount, (w.q + 1) * (w.q + 1));
+  }
 }
 
 class PlaceGlyph : public support::StageTest {};
