@@ -39,18 +39,19 @@ bool copyInnerBlockThrough(int source, int x1, int y1, int x2, int y2, int desti
   const std::uint8_t* from = k.layers[static_cast<std::size_t>(source - 1)].bytes + fromFirst;
   gfx::KitState::WrittenThrough* log = k.writtenThrough.data() + k.writtenThroughCount;
   gfx::KitState::WrittenThrough* const logStart = log;
-  for (int row = 0; row < rows; ++row, from += width) {
-    const int toRow = width * (y + row) + x;
+  int toRow = width * y + x;
+  for (int row = y; row < y + rows; ++row, from += width, toRow += width) {
     gfx::KitState::WrittenThrough* const rowStart = log;
+    std::uint8_t* const toLine = to + toRow;
+    std::uint8_t* const screenLine = screen + toRow;
     for (int column = 0; column < columns; ++column) {
       const std::uint8_t colour = from[column];
       if (colour == 0) continue;
-      const int at = toRow + column;
-      *log++ = {at, to[at]};
-      to[at] = colour;
-      screen[at] = colour;
+      *log++ = {toRow + column, toLine[column]};
+      toLine[column] = colour;
+      screenLine[column] = colour;
     }
-    if (log != rowStart) marks.sinceCleared.mark(y + row, x, x + columns - 1);
+    if (log != rowStart) marks.sinceCleared.mark(row, x, x + columns - 1);
   }
   k.writtenThroughCount += static_cast<std::size_t>(log - logStart);
   return true;

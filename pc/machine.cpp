@@ -32,10 +32,6 @@ void Machine::reset(const MachineConfig& config) {
 
 void Machine::attach(HostLink* host) { host_ = host ? host : &nobody; }
 
-void Machine::checkPower() const {
-  if (powerOff_) throw PowerOff{};
-}
-
 // No power check here: shutting down after a close still has to restore the display.
 bool Machine::setMode(VideoMode mode) {
   if (!host_->supports(mode)) return false;
@@ -51,11 +47,6 @@ bool Machine::setMode(VideoMode mode) {
   text_.setCursorShape(CursorShape::underline);
   host_->modeChanged(mode);
   return true;
-}
-
-void Machine::screenChanged() {
-  host_->displayChanged();
-  checkPower();
 }
 
 void Machine::expectUpdates(int count, double buildTimeShare) { host_->expectUpdates(count, buildTimeShare); }

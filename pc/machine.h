@@ -99,7 +99,10 @@ class Machine {
   TextGrid& text() { return text_; }
   const TextGrid& text() const { return text_; }
   // Tell the host that screen memory or the text grid changed.
-  void screenChanged();
+  void screenChanged() {
+    host_->displayChanged();
+    checkPower();
+  }
   void expectUpdates(int count, double buildTimeShare);
   // Teletype output at the cursor; in the start-up text mode it goes to the host's terminal.
   void print(std::string_view cp437);
@@ -139,7 +142,9 @@ class Machine {
   void mouseEvent(const MouseState& state);  // host side
 
  private:
-  void checkPower() const;
+  void checkPower() const {
+    if (powerOff_) throw PowerOff{};
+  }
   void waitForInput();
 
   MachineConfig config_;

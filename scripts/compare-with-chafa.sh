@@ -2,6 +2,7 @@
 # Times a whole headless run at quality 1 (with --capture) beside chafa drawing the same
 # picture in ASCII, over RUNS runs each. Needs a built tree and chafa.
 #   scripts/compare-with-chafa.sh [BUILD_DIR] [RUNS]
+# MOSAIKO=path times another mosaiko binary on the build's samples.
 set -euo pipefail
 build=${1:-build}
 runs=${2:-30}
@@ -19,7 +20,8 @@ milliseconds() {
 
 keys="$capture/keys"
 printf '%s\n1\nab' "$(realpath "$samples")/logo" >"$keys"
-mosaiko_run() { "$build/mosaiko" --headless --capture "$capture/run" <"$keys"; }
+mosaiko=${MOSAIKO:-$build/mosaiko}
+mosaiko_run() { "$mosaiko" --headless --capture "$capture/run" <"$keys"; }
 chafa_run() { chafa --size=80x25 --symbols=ascii "$samples/logo.bmp"; }
 
 echo "mosaiko --headless --capture, quality 1: $(milliseconds mosaiko_run) us a run"

@@ -4,7 +4,8 @@
 # (scripts/floor/floor.c) doing the same reads, load, atlas, walk and PNG writes. Prints the
 # median of RUNS runs each, and the two ratios.
 #   scripts/compare-with-floor.sh [BUILD_DIR] [RUNS]
-# MOSAIKO=path times another mosaiko binary (a headless run needs nothing beside it).
+# MOSAIKO=path times another mosaiko binary (a headless run needs nothing beside it), and
+# BEFORE=path one more in the same loop, for a before-and-after figure from one run.
 # Needs a built tree, a C and a C++ compiler, and the static libpng and zlib of
 # libpng-dev and zlib1g-dev.
 set -euo pipefail
@@ -33,11 +34,16 @@ run_hello() { "$work/hello"; }
 run_floor() { "$work/floor" <"$keys"; }
 run_floor_captures() { "$work/floor" "$work/f" <"$keys"; }
 names=(mosaiko hello mosaiko_captures floor_captures floor)
+if [[ -n ${BEFORE:-} ]]; then
+  run_before() { "$BEFORE" --headless <"$keys"; }
+  run_before_captures() { "$BEFORE" --headless --capture "$work/b" <"$keys"; }
+  names+=(before before_captures)
+fi
 
 for name in "${names[@]}"; do : >"$work/$name.times"; done
 for ((i = 0; i < runs; ++i)); do
   # Each run writes its captures into an empty folder, made before the clock starts.
-  rm -rf "$work/m" "$work/f" && mkdir "$work/f"
+  rm -rf "$work/m" "$work/b" "$work/f" && mkdir "$work/f"
   for name in "${names[@]}"; do
     start=$EPOCHREALTIME
     "run_$name" >/dev/null 2>&1
@@ -50,3 +56,7 @@ for name in "${names[@]}"; do printf '%-17s %6d us (median of %d)\n' "$name" "$(
 ratio() { awk -v a="$(median "$1")" -v b="$(median "$2")" 'BEGIN { printf "%.2f", a / b }'; }
 echo "quality 1, no capture:   $(ratio mosaiko hello)x the C++ hello world"
 echo "quality 1, with captures: $(ratio mosaiko_captures floor_captures)x the C stand-in"
+if [[ -n ${BEFORE:-} ]]; then
+  echo "before, no capture:       $(ratio before hello)x the C++ hello world"
+  echo "before, with captures:    $(ratio before_captures floor_captures)x the C stand-in"
+fi
