@@ -57,10 +57,10 @@ bool copyInnerBlockThrough(int source, int x1, int y1, int x2, int y2, int desti
   return true;
 }
 
-}  // namespace
-
-void gfxCopyBlock(int source, int x1, int y1, int x2, int y2, int destination, int x, int y) {
-  if (copyInnerBlockThrough(source, x1, y1, x2, y2, destination, x, y)) return;
+// Any block: clipped to the box, its source read with wrap-around addressing. Kept out of
+// line, so that the walk's blocks do not pay for its registers.
+[[gnu::noinline]] void copyAnyBlock(int source, int x1, int y1, int x2, int y2, int destination, int x,
+                                    int y) {
   if (source == destination) return;
   const std::uint8_t* from = gfx::layerBytes(source);
   if (!from || !gfx::layerBytes(destination)) return;
@@ -128,4 +128,12 @@ void gfxCopyBlock(int source, int x1, int y1, int x2, int y2, int destination, i
   if (!anyDrawn) return;
   if (!marks) gfx::touchedAll(gfxScreenLayer);  // the screen no longer mirrors a layer
   gfx::drawn(destination);
+}
+
+}  // namespace
+
+void gfxCopyBlock(int source, int x1, int y1, int x2, int y2, int destination, int x, int y) {
+  if (!copyInnerBlockThrough(source, x1, y1, x2, y2, destination, x, y)) {
+    copyAnyBlock(source, x1, y1, x2, y2, destination, x, y);
+  }
 }
