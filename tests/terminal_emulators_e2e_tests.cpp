@@ -316,16 +316,20 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
   std::filesystem::path captured(const std::string& name) const { return dir_ / "capture" / name; }
 
   // The terminal runs a shell that waits for the word to go, runs the binary and notes how
-  // it ended and whether the terminal's modes are as they were.
+  // it ended and whether the terminal's modes are as they were. The modes are read just
+  // before the run: a terminal may still set up its pty after the shell has started (VTE
+  // does), which is no change of the run's.
   void startTerminal() {
     std::ofstream script(file("run.sh"));
     script << "cd " << quoted(dir_.path().string()) << "\n"
-           << "s1=$(stty -g)\n"
            << "touch ready\n"
            << "while [ ! -e go ]; do sleep 0.05; done\n"
+           << "s1=$(stty -g)\n"
            << quoted(MOSAIKO_BINARY) << " --terminal --build-time 0 --capture capture\n"
            << "echo \"status:$?\" > ended.part\n"
-           << "[ \"$s1\" = \"$(stty -g)\" ] && echo modes:restored >> ended.part\n"
+           << "s2=$(stty -g)\n"
+           << "if [ \"$s1\" = \"$s2\" ]; then echo modes:restored; else echo \"modes:$s1 became $s2\"; fi"
+           << " >> ended.part\n"
            << "mv ended.part ended\n"
            << "exec sleep 600\n";
     script.close();
