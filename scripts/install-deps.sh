@@ -81,3 +81,8 @@ done
 echo "Installing: ${missing[*]}"
 # console-data asks about keymaps unless nobody is there to answer.
 "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"
+# A font package set up after fontconfig rewrites its folder's index, which leaves the system's
+# font cache out of date, and only root can bring it up to date. Until then every program of a
+# user scans those fonts again each time it starts, and the window manager of the window tests
+# was then too slow to take the tests' windows.
+if command -v fc-cache >/dev/null; then "${sudo[@]}" fc-cache -s; fi
