@@ -79,8 +79,7 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs
 # Warnings stop only the project's own builds of the page (its tests), never a user's.
 WEB_WERROR ?= OFF
 web:
-	@scripts/install-deps.sh
-	@scripts/install-web-deps.sh
+	@scripts/install-deps.sh --web
 	cmake -S . -B $(WEB_BUILD)/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
 	cmake --build $(WEB_BUILD)/native -j $(JOBS) --target fonts samples mosaiko
 	$(WEB_ENV) emcmake cmake -S hosts/web -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
@@ -95,14 +94,14 @@ web-run: web
 # The page in Debian's headless chromium, driven by puppeteer-core, beside the native binary.
 test-web:
 	$(MAKE) web WEB_WERROR=ON
-	@scripts/install-web-deps.sh --test
+	@scripts/install-deps.sh --web-test
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	MOSAIKO_SITE=$(abspath $(WEB_BUILD))/site MOSAIKO_BINARY=$(abspath $(WEB_BUILD))/native/mosaiko \
 	  node --test --test-concurrency=1 tests/web/
 
 # The page's figures in headless chromium: start-up, size, speed beside native, idle time.
 web-figures: web
-	@scripts/install-web-deps.sh --test
+	@scripts/install-deps.sh --web-test
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	MOSAIKO_SITE=$(abspath $(WEB_BUILD))/site MOSAIKO_BINARY=$(abspath $(WEB_BUILD))/native/mosaiko \
 	  node tests/web/figures.mjs

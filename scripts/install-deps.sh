@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages mosaiko needs to build, run and test, and nothing that is
-# already there. Uses sudo when not run as root. The names fit Debian 12 and 13 alike; a test
+# already there. Uses sudo when not run as root.
+#   scripts/install-deps.sh [--test] [--web] [--web-test]
+# --test adds the native tests' tools, --web what the web page is built with, --web-test that
+# and what the page's tests drive. The names fit Debian 12 and 13 alike; a test
 # tool that a release does not carry is left out there, and its tests say they skip for it.
 set -euo pipefail
 
@@ -12,9 +15,18 @@ packages=(
   libsdl2-dev libx11-dev libpng-dev zlib1g-dev console-data
   imagemagick dpkg-dev
 )
+test=false web=false webTest=false
+for option in "$@"; do
+  case "$option" in
+    --test) test=true ;;
+    --web) web=true ;;
+    --web-test) web=true webTest=true ;;
+    *) echo "usage: $0 [--test] [--web] [--web-test]" >&2; exit 2 ;;
+  esac
+done
 # Test tools that some releases lack (trixie has no mlterm).
 optional=()
-if [[ "${1:-}" == "--test" ]]; then
+if $test; then
   # The tests and benchmarks; the window tests run Xvfb and openbox, type with xdotool, offer
   # the clipboard with xclip, and close, destroy, kill and drop on the window through Xlib
   # (and read its cursor through XFixes); the terminal tests run tmux and GNU screen, and xterm
@@ -52,7 +64,18 @@ clang_runtime() {
     echo libclang-rt-dev
   fi
 }
-[[ "${1:-}" == "--test" ]] && packages+=("$(clang_runtime)")
+$test && packages+=("$(clang_runtime)")
+# The web page is built with emscripten (which brings clang, binaryen and nodejs, and runs
+# with Debian's acorn); its tests drive Debian's chromium through puppeteer-core from npm. npm
+# comes with a nodejs from elsewhere than Debian; Debian's own nodejs has it apart.
+if $web; then
+  packages+=(emscripten node-acorn)
+  command -v node >/dev/null || packages+=(nodejs)
+fi
+if $webTest; then
+  packages+=(chromium)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done

@@ -46,4 +46,17 @@ TEST_F(DroppedFile, types_nothing_and_beeps_while_keys_wait_that_may_end_the_rep
   EXPECT_TRUE(backlog.empty());
 }
 
+// A paste longer than the queue leaves keys behind; Ctrl+C discards them and the queue, and
+// is itself the one key left, as a break is.
+TEST_F(DroppedFile, ctrl_c_discards_what_was_typed_ahead_and_arrives_alone) {
+  backlog.paste(std::string(40, 'x'));
+  ASSERT_FALSE(backlog.empty());
+  backlog.press(pc::ctrlC);
+  EXPECT_TRUE(backlog.empty());
+  const auto key = pc::machine().keys().pop();
+  ASSERT_TRUE(key);
+  EXPECT_EQ(*key, pc::ctrlC);
+  EXPECT_FALSE(pc::machine().keys().pop());
+}
+
 }  // namespace

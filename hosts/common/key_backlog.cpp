@@ -18,6 +18,18 @@ void KeyBacklog::deliver(const pc::Keystroke& key) {
   }
 }
 
+void KeyBacklog::press(const std::optional<pc::Keystroke>& key) {
+  if (!key) {
+    pc::machine().keyPressed(std::nullopt);
+    return;
+  }
+  if (*key == pc::ctrlC) {
+    keys_.clear();
+    pc::machine().keys().clear();
+  }
+  deliver(*key);
+}
+
 bool KeyBacklog::type(const pc::Keystroke& key) {
   if (!keys_.empty()) {
     keys_.push_back(key);

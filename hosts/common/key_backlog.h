@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "pc/keyboard.h"
@@ -18,6 +19,9 @@ class KeyBacklog {
   // A key press for the PC: into its queue at once while nothing waits before it and the
   // queue has room, else behind the backlog (and counted as it leaves it).
   void deliver(const pc::Keystroke& key);
+  // A key pressed on the host: its keystroke delivered, or a press with no character counted.
+  // Ctrl+C discards what was typed ahead and arrives at once, as a break does.
+  void press(const std::optional<pc::Keystroke>& key);
   // A keystroke with no press of its own to count (the text of a key already counted).
   // False if the queue is full and refuses it, as the BIOS does.
   bool type(const pc::Keystroke& key);

@@ -172,16 +172,7 @@ bool WebHost::handle(const page::Event& event) {
 bool WebHost::handleKey(const page::Event& event) {
   const bool ctrl = !event.text.empty() && event.text.front() == '1';
   const BrowserKey key = translateBrowserKey(std::string_view(event.text).substr(1), ctrl);
-  if (key.keystroke == pc::ctrlC) {
-    // Ctrl+C discards what was typed ahead and arrives at once, as a break does.
-    backlog_.clear();
-    pc::machine().keys().clear();
-  }
-  if (key.keystroke) {
-    backlog_.deliver(*key.keystroke);
-  } else {
-    pc::machine().keyPressed(std::nullopt);
-  }
+  backlog_.press(key.keystroke);
   if (key.refused) beep();
   return true;
 }

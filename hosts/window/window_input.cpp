@@ -54,18 +54,9 @@ bool WindowHost::handleKeyDown(const SDL_KeyboardEvent& key) {
     case KeyDownKind::ignored: return false;
     case KeyDownKind::press:
       lastScan_ = down.keystroke ? down.keystroke->scan : pcScanCode(key.keysym.scancode);
-      if (down.keystroke == pc::ctrlC) {
-        // Ctrl+C discards what was typed ahead and arrives at once, as a break does.
-        backlog_.clear();
-        pc::machine().keys().clear();
-      }
       // Every press counts here, repeats too; the characters of keys that type text come
       // with the text event that follows.
-      if (down.keystroke) {
-        backlog_.deliver(*down.keystroke);
-      } else {
-        pc::machine().keyPressed(std::nullopt);
-      }
+      backlog_.press(down.keystroke);
       return true;
   }
   return false;
