@@ -25,10 +25,9 @@ class DirtyRows {
     if (first < span.first) span.first = static_cast<std::int16_t>(first);
     if (last > span.last) span.last = static_cast<std::int16_t>(last);
   }
-  // The image changed by a byte offset (0..63,999).
-  void markOffset(int offset) {
-    mark(offset / pc::Machine::mode13hWidth, offset % pc::Machine::mode13hWidth,
-         offset % pc::Machine::mode13hWidth);
+  // Columns first..last of rows firstRow..lastRow changed.
+  [[gnu::always_inline]] void markRows(int firstRow, int lastRow, int first, int last) {
+    for (int y = firstRow; y <= lastRow; ++y) mark(y, first, last);
   }
   void markAll() { all_ = true; }
   bool all() const { return all_; }

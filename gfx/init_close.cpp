@@ -1,6 +1,5 @@
 // Starting and shutting down the kit.
 #include <algorithm>
-#include <cstring>
 
 #include "gfx/gfx.h"
 #include "gfx/kit_state.h"
@@ -30,12 +29,12 @@ std::int16_t gfxInit(int layers, int sounds, int bufferKb) {
   if (needed > pc.ems().freePages()) return fail(3, "Not enough free EMS memory");
 
   gfx::KitState& k = kit();
+  k.layers.reserve(static_cast<std::size_t>(std::max(layers, 0)));
   for (int i = 0; i < layers; ++i) {
     const auto handle = *pc.ems().allocate(pagesPerLayer);
     gfx::OffscreenLayer layer;
     layer.handle = handle;
-    layer.bytes = pc.ems().memory(handle);
-    std::memset(layer.bytes, 0, gfxLayerBytes);
+    layer.bytes = pc.ems().memory(handle);  // zeroed, as EMS hands out its pages
     layer.sinceCleared.forget();
     k.layers.push_back(layer);
   }
@@ -46,7 +45,6 @@ std::int16_t gfxInit(int layers, int sounds, int bufferKb) {
   k.joystickPresent = pc.joystickPresent();
   pc.setMouseHandler([](const pc::MouseState& state) { gfx::kit().mouse = state; });
   k.screenMirrors = -1;
-  k.writtenThrough.resize(gfx::maxWrittenThrough);
   k.initialised = true;
   return 0;
 }

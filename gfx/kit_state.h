@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "gfx/dirty_box.h"
 #include "gfx/dirty_rows.h"
-#include "gfx/gfx.h"
+#include "gfx/layout.h"
 #include "pc/ems.h"
 #include "pc/machine.h"
 
@@ -20,8 +21,13 @@ struct OffscreenLayer {
   DirtyRows sinceShown;           // changes the screen has not taken yet
   // Where the image may hold anything but colour 0: the changes since it was last cleared.
   // A clear then costs what was drawn since, and so does showing the cleared layer.
-  DirtyRows sinceCleared;
+  DirtyBox sinceCleared;
 };
+
+// At most this many blocks, and pixels, are written through before the screen is put right:
+// the walk writes one block through between copies of the layer.
+inline constexpr std::size_t maxWrittenThroughBlocks = 64;
+inline constexpr std::size_t maxWrittenThroughBytes = 4096;
 
 struct KitState {
   bool initialised = false;
@@ -37,18 +43,23 @@ struct KitState {
   int screenMirrors = -1;
   // A block copy onto the layer the screen mirrors writes the screen as well, so that the
   // copy of the layer that follows it costs nothing. Until that copy, whatever looks at the
-  // screen must see the layer as it was: each pixel written through, with the layer's value
-  // before, in the order written.
+  // screen must see the layer as it was: each block written through is kept, in the order
+  // written, with the layer's bytes under it before.
   struct WrittenThrough {
-    std::int32_t offset = 0;
-    std::uint8_t before = 0;
+    std::uint16_t offset = 0;  // of its top-left pixel
+    std::uint16_t columns = 0;
+    std::uint16_t rows = 0;
   };
-  std::vector<WrittenThrough> writtenThrough;  // maxWrittenThrough entries, from gfxInit
+  std::array<WrittenThrough, maxWrittenThroughBlocks> writtenThrough{};
   std::size_t writtenThroughCount = 0;
-};
+  std::array<std::uint8_t, maxWrittenThroughBytes> writtenThroughBefore{};  // row by row
+  std::size_t writtenThroughBytes = 0;
 
-// At most this many pixels are written through before the screen is put right.
-inline constexpr std::size_t maxWrittenThrough = 8192;
+  void forgetWrittenThrough() {
+    writtenThroughCount = 0;
+    writtenThroughBytes = 0;
+  }
+};
 
 // Started afresh with the PC, by resetPcAndKit (gfx/reset.h).
 extern KitState kitState;
@@ -67,7 +78,7 @@ void finishCopyToScreen();
 // Whether a block copied onto the layer the screen mirrors may go onto the screen at once: only
 // while every change the layer's sinceShown holds is owed to the screen by a copy still to be
 // made. A change made after that copy was made must not reach the screen before the next.
-inline bool mayWriteThrough(const OffscreenLayer& mirrored) {
+[[gnu::always_inline]] inline bool mayWriteThrough(const OffscreenLayer& mirrored) {
   return !mirrored.sinceShown.all() &&
          (!mirrored.sinceShown.any() || pc::machine().screenWriteDeferred(finishCopyToScreen));
 }
@@ -92,7 +103,7 @@ inline void touchedSpan(int layer, int y, int first, int last) {
   } else {
     OffscreenLayer& changed = k.layers[static_cast<std::size_t>(layer - 1)];
     changed.sinceShown.mark(y, first, last);
-    changed.sinceCleared.mark(y, first, last);
+    changed.sinceCleared.mark(y, y, first, last);
   }
 }
 inline void touched(int layer, int x, int y) { touchedSpan(layer, y, x, x); }

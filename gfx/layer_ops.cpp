@@ -25,12 +25,19 @@ void finishCopyToScreen() {
       for (int i = offset; i < offset + length; ++i) to[i] = from[i];
     });
   }
+  std::size_t end = k.writtenThroughBytes;
   for (std::size_t i = k.writtenThroughCount; i-- > 0;) {
-    const KitState::WrittenThrough& undo = k.writtenThrough[i];
-    to[undo.offset] = undo.before;
-    sinceShown.markOffset(undo.offset);
+    const KitState::WrittenThrough& block = k.writtenThrough[i];
+    end -= static_cast<std::size_t>(block.columns) * block.rows;
+    const std::uint8_t* before = k.writtenThroughBefore.data() + end;
+    for (int row = 0; row < block.rows; ++row, before += block.columns) {
+      std::memcpy(to + block.offset + pc::Machine::mode13hWidth * row, before, block.columns);
+    }
+    const int top = block.offset / pc::Machine::mode13hWidth;
+    const int left = block.offset % pc::Machine::mode13hWidth;
+    sinceShown.markRows(top, top + block.rows - 1, left, left + block.columns - 1);
   }
-  k.writtenThroughCount = 0;
+  k.forgetWrittenThrough();
 }
 
 }  // namespace gfx
@@ -47,37 +54,27 @@ void gfxClearLayer(int layer) {
   // An off-screen layer is cleared where it was drawn on since its last clear; the coverage
   // probes clear one glyph's worth 250 times over.
   gfx::OffscreenLayer& cleared = gfx::kit().layers[static_cast<std::size_t>(layer - 1)];
-  if (cleared.sinceCleared.all()) {
-    std::memset(bytes, 0, gfxImageBytes);
-    cleared.sinceShown.markAll();
-    cleared.sinceCleared.forget();
-    return;
-  }
-  cleared.sinceCleared.drain([&](int offset, int length) {
-    std::memset(bytes + offset, 0, static_cast<std::size_t>(length));
-    const int y = offset / pc::Machine::mode13hWidth;
-    const int first = offset % pc::Machine::mode13hWidth;
-    cleared.sinceShown.mark(y, first, first + length - 1);
+  cleared.sinceCleared.drain([&](int top, int bottom, int left, int right) {
+    const int width = pc::Machine::mode13hWidth;
+    if (left == 0 && right == width - 1) {
+      std::memset(bytes + width * top, 0, static_cast<std::size_t>(width * (bottom - top + 1)));
+    } else {
+      for (int y = top; y <= bottom; ++y) {
+        std::memset(bytes + width * y + left, 0, static_cast<std::size_t>(right - left + 1));
+      }
+    }
+    if (top == 0 && bottom == pc::Machine::mode13hHeight - 1 && left == 0 && right == width - 1) {
+      cleared.sinceShown.markAll();
+    } else {
+      cleared.sinceShown.markRows(top, bottom, left, right);
+    }
   });
 }
 
-void gfxCopyLayer(int source, int destination) {
+// gfxCopyLayer but for the copy onto the screen of the layer it mirrors (gfx/inline_ops.h).
+void gfx::copyLayerAnyWay(int source, int destination) {
   if (source == destination) return;
   gfx::KitState& k = gfx::kit();
-
-  if (destination == gfxScreenLayer && source != gfxScreenLayer && source == k.screenMirrors &&
-      gfx::layerBytes(source)) {
-    // The screen already holds the layer but for what changed since; that part is copied
-    // when something is about to look at the screen, not at every copy.
-    auto& sinceShown = k.layers[static_cast<std::size_t>(source - 1)].sinceShown;
-    if (!sinceShown.all()) {
-      k.writtenThroughCount = 0;  // what was written through is now what the screen shows
-      if (sinceShown.any()) pc::machine().deferScreenWrite(gfx::finishCopyToScreen);
-      gfx::drawn(destination);
-      return;
-    }
-  }
-
   const std::uint8_t* from = gfx::layerBytes(source);
   std::uint8_t* to = gfx::layerBytesToDraw(destination);
   if (!from || !to) return;
@@ -124,5 +121,3 @@ int gfxPoint(int layer, int x, int y) {
   const std::uint8_t* bytes = gfx::layerBytes(layer);
   return bytes ? bytes[gfx::pixelOffset(x, y)] : 0;
 }
-
-const std::uint8_t* gfxLayerPixels(int layer) { return gfx::layerBytes(layer); }

@@ -1,5 +1,6 @@
 #include "program/picture.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -67,9 +68,7 @@ void loadPicture() {
   for (int y = pc::Machine::mode13hHeight - 1; y >= 0; --y) {
     const std::size_t row =
         static_cast<std::size_t>(pc::Machine::mode13hHeight - 1 - y) * pc::Machine::mode13hWidth;
-    for (int x = 0; x < pc::Machine::mode13hWidth; ++x) {
-      s.pictureRow[static_cast<std::size_t>(x)] = pixels[row + static_cast<std::size_t>(x)];
-    }
+    std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row), s.pictureRow.size(), s.pictureRow.begin());
     drawPictureRow(y);
   }
 }

@@ -12,6 +12,7 @@
 #include "program/flow.h"
 #include "program/sample_window.h"
 #include "program/state.h"
+#include "program/window_count.h"
 
 namespace program {
 namespace {
@@ -37,55 +38,29 @@ class CoverageFixedDuringWalk {
   CoverageFixedDuringWalk& operator=(const CoverageFixedDuringWalk&) = delete;
 };
 
-std::int16_t choiceFor(const Coverage& coverage, int target);
-
-// Bands run bottom-up, q + 1 rows apart; within a band blocks are q apart, so the windows of
-// neighbours share a column. A band ends only after a block at x > 320 would start.
-// Kept out of line, away from the guard's destructor: where a compiler makes exceptions out
-// of calls and landing pads (as emscripten's JavaScript exceptions do), every call inside the
-// guard's scope would take that slow way, tens of thousands of times a walk.
-[[gnu::noinline]] void visitBlocks(int q) {
-  State& s = state();
-  s.x = 0;
-  s.y = static_cast<std::int16_t>(pc::Machine::mode13hHeight - q);
-  do {
-    measureBlock();
-    placeGlyph();
-    s.x = static_cast<std::int16_t>(s.x + q);
-    if (s.x > pc::Machine::mode13hWidth) {
-      s.x = 0;
-      s.y = static_cast<std::int16_t>(s.y - (q + 1));
-    }
-  } while (s.y >= 0);
-}
-
-void walkBlocks(int q) {
-  // Works the choices out for this table before the table is taken as fixed.
-  choiceFor(state().coverage, 0);
-  const CoverageFixedDuringWalk fixed;
-  visitBlocks(q);
+// The narrowest of the windows from 10 points down to 1 that holds `value` for `target`, or 0
+// if even the widest does not. A window's narrowest is about the distance plus one; the
+// comparison itself, which only grows more lenient with the window, settles the last point.
+[[gnu::always_inline]] inline int narrowestWindow(double value, int target) {
+  // Compared exactly on the stored single-precision value, both sides strict.
+  const auto within = [&](int tolerance) { return value - tolerance < target && target < value + tolerance; };
+  if (!within(widestTolerance)) return 0;
+  int window = std::clamp(static_cast<int>(std::fabs(value - target)) + 1, 1, int{widestTolerance});
+  while (window < widestTolerance && !within(window)) ++window;
+  while (window > 1 && within(window - 1)) --window;
+  return window;
 }
 
 // The search proper: from a window of 10 points down to 1, each pass taking the highest code
 // within the window, until a pass finds none. The result is the last pass's code, or
 // noCandidate if even the widest window held none. The windows nest, so that is the highest
-// code of the narrowest window that holds any, and one look at each code finds it. A code's
-// narrowest window is about its distance from the target plus one; the comparison itself,
-// which only grows more lenient with the window, settles the last point.
+// code of the narrowest window that holds any, and one look at each code finds it.
 std::int16_t searchGlyph(const Coverage& coverage, int target) {
   std::int16_t found = noCandidate;
   int narrowest = widestTolerance + 1;
   for (int i = 0; i < 256; ++i) {
-    // Compared exactly on the stored single-precision value, both sides strict.
-    const double value = coverage[static_cast<std::size_t>(i)];
-    const auto within = [&](int tolerance) {
-      return value - tolerance < target && target < value + tolerance;
-    };
-    if (!within(widestTolerance)) continue;
-    int window = std::clamp(static_cast<int>(std::fabs(value - target)) + 1, 1, int{widestTolerance});
-    while (window < widestTolerance && !within(window)) ++window;
-    while (window > 1 && within(window - 1)) --window;
-    if (window <= narrowest) {
+    const int window = narrowestWindow(coverage[static_cast<std::size_t>(i)], target);
+    if (window != 0 && window <= narrowest) {
       narrowest = window;
       found = static_cast<std::int16_t>(i);
     }
@@ -93,22 +68,151 @@ std::int16_t searchGlyph(const Coverage& coverage, int target) {
   return found;
 }
 
+using Choices = std::array<std::int16_t, maxTarget + 1>;
+
+// searchGlyph for every target 0..100 at once: a code's widest window holds only the 21 or
+// so targets about its coverage, so each code is looked at for those alone, in the same order
+// of codes as the search for each target looks at them.
+void searchEveryTarget(const Coverage& coverage, Choices& choices) {
+  std::array<int, maxTarget + 1> narrowest{};
+  narrowest.fill(widestTolerance + 1);
+  choices.fill(noCandidate);
+  for (int i = 0; i < 256; ++i) {
+    const double value = coverage[static_cast<std::size_t>(i)];
+    // Also false for a NaN, which no window holds.
+    if (!(value > -widestTolerance - 1 && value < maxTarget + widestTolerance + 1)) continue;
+    const int first = std::max(0, static_cast<int>(std::floor(value)) - widestTolerance);
+    const int last = std::min(maxTarget, static_cast<int>(std::ceil(value)) + widestTolerance);
+    for (int target = first; target <= last; ++target) {
+      const auto t = static_cast<std::size_t>(target);
+      const int window = narrowestWindow(value, target);
+      if (window != 0 && window <= narrowest[t]) {
+        narrowest[t] = window;
+        choices[t] = static_cast<std::int16_t>(i);
+      }
+    }
+  }
+}
+
 // The result depends on nothing but the coverage table and the target, and the walk asks
 // 32,100 times with one table and at most 101 targets. So the results are worked out once
 // per table, which keeps the walk's cost in its screen updates instead of the search.
-std::int16_t choiceFor(const Coverage& coverage, int target) {
-  static Coverage knownTable{};
-  static std::array<std::int16_t, maxTarget + 1> knownChoices{};
-  static bool known = false;
+Coverage knownTable{};
+Choices knownChoices{};
+bool known = false;
+
+[[gnu::always_inline]] inline std::int16_t choiceFor(const Coverage& coverage, int target) {
   if (target < 0 || target > maxTarget) return searchGlyph(coverage, target);
   if (!known || (!coverageFixed && std::memcmp(knownTable.data(), coverage.data(), sizeof coverage) != 0)) {
     knownTable = coverage;
-    for (int t = 0; t <= maxTarget; ++t) {
-      knownChoices[static_cast<std::size_t>(t)] = searchGlyph(coverage, t);
-    }
+    searchEveryTarget(coverage, knownChoices);
     known = true;
   }
   return knownChoices[static_cast<std::size_t>(target)];
+}
+
+// Rounded to nearest, halfway to even: the default rounding mode, never changed here.
+std::int16_t roundedShare(int inkCount, int paperCount) {
+  return static_cast<std::int16_t>(std::nearbyint(inkShare(inkCount, paperCount)));
+}
+
+// The rounded share of each ink count in a window of `samples`, worked out when the side
+// changes: a walk has 32,100 windows of one side, and at most 82 counts.
+class RoundedShares {
+ public:
+  std::int16_t of(int inkCount, int paperCount) {
+    const int samples = inkCount + paperCount;
+    if (samples > maxSamples || inkCount < 0 || paperCount < 0) return roundedShare(inkCount, paperCount);
+    if (samples != samples_) {
+      for (int ink = 0; ink <= samples; ++ink) {
+        shares_[static_cast<std::size_t>(ink)] = roundedShare(ink, samples - ink);
+      }
+      samples_ = samples;
+    }
+    return shares_[static_cast<std::size_t>(inkCount)];
+  }
+
+ private:
+  static constexpr int maxSamples = 81;  // quality 8
+  std::array<std::int16_t, maxSamples + 1> shares_{};
+  int samples_ = -1;
+};
+
+RoundedShares roundedShares;
+
+// The steps of one block, for the block (x, y) at quality q: inline, so that the walk, which
+// makes them 32,100 times, knows q as a constant.
+[[gnu::always_inline]] inline void measureBlockAt(int q, int x, int y) {
+  State& s = state();
+  window_count::countWindow(pictureLayer, x, y, q);
+  s.target = roundedShares.of(s.inkCount, s.paperCount);
+}
+
+[[gnu::always_inline]] inline void findGlyphInline() {
+  State& s = state();
+  const std::int16_t choice = choiceFor(s.coverage, s.target);
+  // Nothing within ten points: keep the last choice, even the previous block's.
+  if (choice != noCandidate) s.glyphIndex = choice;
+}
+
+[[gnu::always_inline]] inline void placeGlyphAt(int q, int x, int y) {
+  State& s = state();
+  findGlyphInline();
+  const auto g = static_cast<std::size_t>(s.glyphIndex);
+  const int atlasX = s.atlasX[g];
+  const int atlasY = s.atlasY[g];
+  gfxCopyBlock(atlasLayer, atlasX, atlasY, atlasX + q, atlasY + q, artLayer, x, y);
+  gfxCopyLayer(artLayer, gfxScreenLayer);
+}
+
+// Bands run bottom-up, q + 1 rows apart; within a band blocks are q apart, so the windows of
+// neighbours share a column. A band ends only after a block at x > 320 would start.
+[[gnu::always_inline]] inline void walkBands(int q) {
+  State& s = state();
+  int x = 0;
+  int y = pc::Machine::mode13hHeight - q;
+  s.x = static_cast<std::int16_t>(x);
+  s.y = static_cast<std::int16_t>(y);
+  do {
+    measureBlockAt(q, x, y);
+    placeGlyphAt(q, x, y);
+    x += q;
+    if (x > pc::Machine::mode13hWidth) {
+      x = 0;
+      y -= q + 1;
+    }
+    s.x = static_cast<std::int16_t>(x);
+    s.y = static_cast<std::int16_t>(y);
+  } while (y >= 0);
+}
+
+template <int q>
+[[gnu::noinline]] void walkBandsOf() {
+  walkBands(q);
+}
+
+// Kept out of line, away from the guard's destructor: where a compiler makes exceptions out
+// of calls and landing pads (as emscripten's JavaScript exceptions do), every call inside the
+// guard's scope would take that slow way, tens of thousands of times a walk.
+[[gnu::noinline]] void visitBlocks(int q) {
+  switch (q) {
+    case 1: walkBandsOf<1>(); break;
+    case 2: walkBandsOf<2>(); break;
+    case 3: walkBandsOf<3>(); break;
+    case 4: walkBandsOf<4>(); break;
+    case 5: walkBandsOf<5>(); break;
+    case 6: walkBandsOf<6>(); break;
+    case 7: walkBandsOf<7>(); break;
+    case 8: walkBandsOf<8>(); break;
+    default: walkBands(q); break;
+  }
+}
+
+void walkBlocks(int q) {
+  // Works the choices out for this table before the table is taken as fixed.
+  choiceFor(state().coverage, 0);
+  const CoverageFixedDuringWalk fixed;
+  visitBlocks(q);
 }
 
 }  // namespace
@@ -131,28 +235,15 @@ void renderArt() {
 }
 
 void measureBlock() {
-  State& s = state();
-  countSamples(pictureLayer, s.x, s.y, s.quality);
-  // Rounded to nearest, halfway to even: the default rounding mode, never changed here.
-  s.target = static_cast<std::int16_t>(std::nearbyint(inkPercent()));
+  const State& s = state();
+  measureBlockAt(s.quality, s.x, s.y);
 }
 
-void findGlyph() {
-  State& s = state();
-  const std::int16_t choice = choiceFor(s.coverage, s.target);
-  // Nothing within ten points: keep the last choice, even the previous block's.
-  if (choice != noCandidate) s.glyphIndex = choice;
-}
+void findGlyph() { findGlyphInline(); }
 
 void placeGlyph() {
-  State& s = state();
-  const int q = s.quality;
-  findGlyph();
-  const auto g = static_cast<std::size_t>(s.glyphIndex);
-  const int atlasX = s.atlasX[g];
-  const int atlasY = s.atlasY[g];
-  gfxCopyBlock(atlasLayer, atlasX, atlasY, atlasX + q, atlasY + q, artLayer, s.x, s.y);
-  gfxCopyLayer(artLayer, gfxScreenLayer);
+  const State& s = state();
+  placeGlyphAt(s.quality, s.x, s.y);
 }
 
 }  // namespace program

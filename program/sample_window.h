@@ -10,5 +10,7 @@ void countSamples(int layer, int x, int y, int q);
 
 // The ink share of the last counted window in percent; a window without paper is 100.
 double inkPercent();
+// The same for a window of these counts.
+double inkShare(int inkCount, int paperCount);
 
 }  // namespace program
