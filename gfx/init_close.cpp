@@ -38,6 +38,7 @@ std::int16_t gfxInit(int layers, int sounds, int bufferKb) {
     layer.sinceCleared.forget();
     k.layers.push_back(layer);
   }
+  k.layerCount = static_cast<int>(k.layers.size());
   for (int i = 0; i < sounds; ++i) k.soundHandles.push_back(*pc.ems().allocate(pagesPerLayer));
   if (bufferPages > 0) k.soundHandles.push_back(*pc.ems().allocate(bufferPages));
 

@@ -48,7 +48,7 @@ void copyLayerAnyWay(int source, int destination);
   constexpr int height = pc::Machine::mode13hHeight;
   KitState& k = kit();
   if (destination != k.screenMirrors || destination < 1 || source == destination || source < 1 ||
-      static_cast<std::size_t>(source) > k.layers.size()) {
+      source > k.layerCount) {
     return false;
   }
   // Corners this near make no arithmetic below overflow. A compiler that knows the walk's

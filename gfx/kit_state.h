@@ -34,6 +34,7 @@ struct KitState {
   bool vgaSet = false;
   std::string lastError = "Operation successful";
   std::vector<OffscreenLayer> layers;  // layer n is layers[n - 1]
+  int layerCount = 0;                  // layers.size(), which the walk's checks read at each block
   std::vector<pc::Ems::Handle> soundHandles;
   std::array<std::uint8_t, 256 * 8> font{};  // blank until the kit starts
   std::optional<pc::MouseState> mouse;       // the last state the handler recorded
@@ -69,7 +70,8 @@ inline KitState& kit() { return kitState; }
 inline std::uint8_t* layerBytes(int layer) {
   if (layer == gfxScreenLayer) return pc::machine().screen();
   KitState& k = kit();
-  if (!k.initialised || layer < 1 || layer > static_cast<int>(k.layers.size())) return nullptr;
+  // Layers exist only while the kit is started.
+  if (layer < 1 || layer > k.layerCount) return nullptr;
   return k.layers[static_cast<std::size_t>(layer - 1)].bytes;
 }
 // Makes the deferred part of the screen's copy of the layer it mirrors (gfx/layer_ops.cpp).

@@ -99,7 +99,7 @@ class Machine {
   TextGrid& text() { return text_; }
   const TextGrid& text() const { return text_; }
   // Tell the host that screen memory or the text grid changed.
-  void screenChanged() {
+  [[gnu::always_inline]] void screenChanged() {
     host_->displayChanged();
     checkPower();
   }

@@ -116,6 +116,8 @@ std::int16_t roundedShare(int inkCount, int paperCount) {
   return static_cast<std::int16_t>(std::nearbyint(inkShare(inkCount, paperCount)));
 }
 
+constexpr int maxSamples = 81;  // quality 8
+
 // The rounded share of each ink count in a window of `samples`, worked out when the side
 // changes: a walk has 32,100 windows of one side, and at most 82 counts.
 class RoundedShares {
@@ -133,15 +135,13 @@ class RoundedShares {
   }
 
  private:
-  static constexpr int maxSamples = 81;  // quality 8
   std::array<std::int16_t, maxSamples + 1> shares_{};
   int samples_ = -1;
 };
 
 RoundedShares roundedShares;
 
-// The steps of one block, for the block (x, y) at quality q: inline, so that the walk, which
-// makes them 32,100 times, knows q as a constant.
+// The steps of one block, for the block (x, y) at quality q.
 [[gnu::always_inline]] inline void measureBlockAt(int q, int x, int y) {
   State& s = state();
   window_count::countWindow(pictureLayer, x, y, q);
@@ -155,27 +155,63 @@ RoundedShares roundedShares;
   if (choice != noCandidate) s.glyphIndex = choice;
 }
 
-[[gnu::always_inline]] inline void placeGlyphAt(int q, int x, int y) {
-  State& s = state();
-  findGlyphInline();
-  const auto g = static_cast<std::size_t>(s.glyphIndex);
-  const int atlasX = s.atlasX[g];
-  const int atlasY = s.atlasY[g];
+// The glyph's square out of its cell at (atlasX, atlasY) onto the block, which is then shown.
+[[gnu::always_inline]] inline void placeCell(int q, int x, int y, int atlasX, int atlasY) {
   gfxCopyBlock(atlasLayer, atlasX, atlasY, atlasX + q, atlasY + q, artLayer, x, y);
   gfxCopyLayer(artLayer, gfxScreenLayer);
 }
 
+[[gnu::always_inline]] inline void placeGlyphAt(int q, int x, int y) {
+  State& s = state();
+  findGlyphInline();
+  const auto g = static_cast<std::size_t>(s.glyphIndex);
+  placeCell(q, x, y, s.atlasX[g], s.atlasY[g]);
+}
+
+// What the steps come to for a window holding `ink` ink samples: the target, and the glyph
+// found for it with its cell (or noCandidate). They read only tables that stay as they are
+// for the whole walk, so the walk works them out once for each count its side allows, and
+// each block then waits on one look instead of a chain of them.
+struct Outcome {
+  std::int16_t target = 0;
+  std::int16_t choice = noCandidate;
+  std::int16_t atlasX = 0;
+  std::int16_t atlasY = 0;
+};
 // Bands run bottom-up, q + 1 rows apart; within a band blocks are q apart, so the windows of
 // neighbours share a column. A band ends only after a block at x > 320 would start.
 [[gnu::always_inline]] inline void walkBands(int q) {
   State& s = state();
+  const int samples = (q + 1) * (q + 1);
+  std::array<Outcome, maxSamples + 1> outcomes{};
+  const bool planned = samples <= maxSamples;
+  for (int ink = 0; planned && ink <= samples; ++ink) {
+    Outcome& outcome = outcomes[static_cast<std::size_t>(ink)];
+    outcome.target = roundedShares.of(ink, samples - ink);
+    outcome.choice = choiceFor(s.coverage, outcome.target);
+    if (outcome.choice == noCandidate) continue;
+    outcome.atlasX = s.atlasX[static_cast<std::size_t>(outcome.choice)];
+    outcome.atlasY = s.atlasY[static_cast<std::size_t>(outcome.choice)];
+  }
   int x = 0;
   int y = pc::Machine::mode13hHeight - q;
   s.x = static_cast<std::int16_t>(x);
   s.y = static_cast<std::int16_t>(y);
   do {
-    measureBlockAt(q, x, y);
-    placeGlyphAt(q, x, y);
+    if (planned) {
+      const int paperCount = window_count::countWindow(pictureLayer, x, y, q);
+      const Outcome& outcome = outcomes[static_cast<std::size_t>(samples - paperCount)];
+      s.target = outcome.target;
+      if (outcome.choice != noCandidate) {
+        s.glyphIndex = outcome.choice;
+        placeCell(q, x, y, outcome.atlasX, outcome.atlasY);
+      } else {
+        placeGlyphAt(q, x, y);
+      }
+    } else {
+      measureBlockAt(q, x, y);
+      placeGlyphAt(q, x, y);
+    }
     x += q;
     if (x > pc::Machine::mode13hWidth) {
       x = 0;

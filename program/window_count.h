@@ -56,12 +56,13 @@ int paperInInnerWindow(const std::uint8_t* window) {
   return paperInAnyWindow(pixels, x, y, q);
 }
 
-// countSamples (program/sample_window.h).
-[[gnu::always_inline]] inline void countWindow(int layer, int x, int y, int q) {
+// countSamples (program/sample_window.h); returns the paper count it stores.
+[[gnu::always_inline]] inline int countWindow(int layer, int x, int y, int q) {
   State& s = state();
   const int paperCount = paperInWindow(gfxLayerPixels(layer), x, y, q);
   s.paperCount = static_cast<std::int16_t>(paperCount);
   s.inkCount = static_cast<std::int16_t>((q + 1) * (q + 1) - paperCount);
+  return paperCount;
 }
 
 }  // namespace program::window_count

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -204,16 +205,23 @@ TEST_F(Kit, copies_blocks_onto_the_layer_the_screen_mirrors_as_onto_any_other) {
   struct Block {
     int x1, y1, x2, y2, x, y;
   };
+  constexpr int lowest = std::numeric_limits<int>::min();
+  constexpr int highest = std::numeric_limits<int>::max();
   std::vector<Block> blocks = {
-      {8, 8, 9, 9, 40, 40},          // inside everything
-      {300, 204, 315, 207, 10, 10},  // source past the layer's last byte
-      {-5, -2, 3, 1, 20, 20},        // source before its first
-      {0, 0, 9, 9, 315, 195},        // destination past the right and bottom edges
-      {0, 0, 9, 9, -4, -6},          // and before the left and top
-      {0, 0, 9, 9, 320, 0},          // wholly outside the clip box
-      {5, 5, 4, 9, 0, 0},            // empty
-      {0, 0, 319, 199, 0, 0},        // more than the screen's log takes
-      {0, 0, 99, 99, 0, 0},          // 10,000 pixels: as much
+      {8, 8, 9, 9, 40, 40},                        // inside everything
+      {300, 204, 315, 207, 10, 10},                // source past the layer's last byte
+      {-5, -2, 3, 1, 20, 20},                      // source before its first
+      {0, 0, 9, 9, 315, 195},                      // destination past the right and bottom edges
+      {0, 0, 9, 9, -4, -6},                        // and before the left and top
+      {0, 0, 9, 9, 320, 0},                        // wholly outside the clip box
+      {5, 5, 4, 9, 0, 0},                          // empty
+      {0, 0, 319, 199, 0, 0},                      // more than the screen's log takes
+      {0, 0, 99, 99, 0, 0},                        // 10,000 pixels: as much
+      {65000, 0, 65001, 1, 5, 5},                  // a source far right of its row, inside the layer
+      {-65436, 205, -65435, 206, 7, 7},            // and far left of one past the image
+      {lowest, lowest, highest, highest, 10, 10},  // corners as far apart as they go
+      {0, 0, 3, 3, lowest, highest},               // a destination as far out
+      {highest - 1, 0, highest, 1, 12, 12},        // a source whose far corner is the last int
   };
   std::uniform_int_distribution<int> at(-20, 340), size(0, 12);
   for (int n = 0; n < 400; ++n) {
@@ -337,6 +345,36 @@ TEST_F(Kit, prints_glyph_bits_in_the_colour_and_leaves_clear_bits) {
           EXPECT_EQ(pixel, 99);
         } else {
           EXPECT_EQ(pixel, 0);
+        }
+      }
+    }
+  }
+}
+
+// Each glyph row is drawn in one go inside the clip box and pixel by pixel across its edges:
+// both must set exactly the glyph's bits and leave what lies under its clear bits.
+TEST_F(Kit, prints_every_glyph_bit_for_bit_inside_the_clip_box_and_across_each_edge) {
+  const auto& font = pc::biosFont8x8();
+  const auto under = [](int x, int y) { return (x * 3 + y * 5) % 7 + 1; };
+  struct Place {
+    int x, y;
+  };
+  const Place places[] = {{100, 50}, {312, 192}, {316, 50}, {-4, 50}, {100, 196}, {100, -4}, {0, 0}};
+  for (int code = 1; code < 256; ++code) {
+    for (const Place& at : places) {
+      for (int y = at.y - 1; y <= at.y + 8; ++y) {
+        for (int x = at.x - 1; x <= at.x + 8; ++x) gfxPset(1, x, y, under(x, y));
+      }
+      gfxPrint(1, std::string(1, static_cast<char>(code)), at.x, at.y, 9);
+      for (int y = at.y - 1; y <= at.y + 8; ++y) {
+        for (int x = at.x - 1; x <= at.x + 8; ++x) {
+          if (x < 0 || x >= 320 || y < 0 || y >= 200) continue;
+          const int row = y - at.y;
+          const int column = x - at.x;
+          const bool set = row >= 0 && row < 8 && column >= 0 && column < 8 &&
+                           (font[static_cast<unsigned>(code * 8 + row)] & (0x80 >> column));
+          ASSERT_EQ(gfxPoint(1, x, y), set ? 9 : under(x, y))
+              << "code " << code << " at " << at.x << "," << at.y << ", pixel " << x << "," << y;
         }
       }
     }
