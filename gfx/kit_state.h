@@ -109,6 +109,17 @@ inline void touchedSpan(int layer, int y, int first, int last) {
   }
 }
 inline void touched(int layer, int x, int y) { touchedSpan(layer, y, x, x); }
+// The same for columns left..right of rows top..bottom.
+inline void touchedBox(int layer, int top, int bottom, int left, int right) {
+  KitState& k = kit();
+  if (layer == gfxScreenLayer) {
+    k.screenMirrors = -1;
+  } else {
+    OffscreenLayer& changed = k.layers[static_cast<std::size_t>(layer - 1)];
+    changed.sinceShown.markRows(top, bottom, left, right);
+    changed.sinceCleared.mark(top, bottom, left, right);
+  }
+}
 inline void touchedAll(int layer) {
   KitState& k = kit();
   if (layer == gfxScreenLayer) {
@@ -120,7 +131,7 @@ inline void touchedAll(int layer) {
   }
 }
 // After drawing on a layer: the screen tells its host.
-inline void drawn(int layer) {
+[[gnu::always_inline]] inline void drawn(int layer) {
   if (layer == gfxScreenLayer) pc::machine().screenChanged();
 }
 

@@ -1,6 +1,5 @@
 // Text drawn with the kit's 8x8 font.
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -24,15 +23,16 @@ constexpr std::array<RowMask, 256> rowMasks = [] {
   return masks;
 }();
 
-// A glyph wholly inside the clip box, a row at a time. False if nothing of it was drawn.
+// A glyph wholly inside the clip box, a row at a time, with no branch on its bits; its cell
+// is marked as changed whole. False if nothing of it was drawn.
 bool printInnerGlyph(int layer, std::uint8_t* bytes, const std::uint8_t* glyph, int left, int top,
                      std::uint8_t colour) {
   std::uint64_t colours = 0;
   std::memset(&colours, colour, sizeof colours);
-  bool anyDrawn = false;
+  std::uint8_t anyBits = 0;
   for (int row = 0; row < glyphSide; ++row) {
     const std::uint8_t bits = glyph[row];
-    if (bits == 0) continue;
+    anyBits |= bits;
     std::uint8_t* const at = bytes + gfx::pixelOffset(left, top + row);
     std::uint64_t pixels = 0;
     std::uint64_t mask = 0;
@@ -40,11 +40,10 @@ bool printInnerGlyph(int layer, std::uint8_t* bytes, const std::uint8_t* glyph, 
     std::memcpy(&mask, rowMasks[bits].data(), sizeof mask);
     pixels = (pixels & ~mask) | (colours & mask);
     std::memcpy(at, &pixels, sizeof pixels);
-    gfx::touchedSpan(layer, top + row, left + std::countl_zero(bits),
-                     left + glyphSide - 1 - std::countr_zero(bits));
-    anyDrawn = true;
   }
-  return anyDrawn;
+  if (anyBits == 0) return false;
+  gfx::touchedBox(layer, top, top + glyphSide - 1, left, left + glyphSide - 1);
+  return true;
 }
 
 // A glyph that reaches past the clip box, a pixel at a time.
