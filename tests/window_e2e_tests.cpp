@@ -234,7 +234,8 @@ TEST(WaylandWindow, carries_the_desktop_id_as_its_app_id) {
   request.standardError = dir / "stderr.txt";
   support::ChildProcess run(request);
   ASSERT_TRUE(run.started());
-  const std::regex appId(R"re(xdg_toplevel@\d+\.set_app_id\("([^"]*)"\))re");
+  // libwayland names an object xdg_toplevel@35 up to 1.22 and xdg_toplevel#35 from 1.23 on.
+  const std::regex appId(R"re(-> xdg_toplevel[@#]\d+\.set_app_id\("([^"]*)"\))re");
   std::smatch found;
   std::string log;
   const auto deadline = std::chrono::steady_clock::now() + 60s;
@@ -243,8 +244,11 @@ TEST(WaylandWindow, carries_the_desktop_id_as_its_app_id) {
     if (std::regex_search(log, found, appId)) break;
     std::this_thread::sleep_for(50ms);
   }
+  // The last requests say where the window stopped; the first are only the registry.
+  constexpr std::size_t shown = 4000;
   ASSERT_FALSE(found.empty()) << "no xdg_toplevel.set_app_id; " << describe(run.end()) << "\n"
-                              << log.substr(0, 2000);
+                              << (log.size() > shown ? "...\n" + log.substr(log.size() - shown) : log)
+                              << "\nweston: " << support::readFile(dir / "weston.log").value_or("");
   EXPECT_EQ(found[1].str(), "io.github.mosaiko.mosaiko");
   // SIGTERM at the first question ends the run through its end step.
   run.signal(SIGTERM);
