@@ -58,23 +58,40 @@ work=$(mktemp -d "/var/tmp/mosaiko-fresh-$release-XXXXXX")
 root=$work/root
 log=/var/tmp/mosaiko-fresh-$release.log
 : >"$log"
-mounted=()
+step_group=
 
-cleanup() {
-  local status=$? i link pid
-  # Whatever still runs in the chroot was started by this script.
+# Everything whose root is the chroot was started by this script.
+inChroot() {
+  local link pid
   for link in /proc/[0-9]*/root; do
     [[ "$(readlink "$link" 2>/dev/null)" == "$root" ]] || continue
     pid=${link#/proc/}
-    pid=${pid%/root}
-    kill -KILL "$pid" 2>/dev/null || true
+    echo "${pid%/root}"
   done
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-    umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" || true
+}
+
+cleanup() {
+  local status=$? i pids target
+  trap - INT TERM HUP
+  [[ -z $step_group ]] || kill -KILL -- "-$step_group" 2>/dev/null || true
+  # A process may fork while the last ones are killed; go on until none is left.
+  for ((i = 0; i < 50; i++)); do
+    pids=$(inChroot)
+    [[ -n $pids ]] || break
+    # shellcheck disable=SC2086
+    kill -KILL $pids 2>/dev/null || true
+    sleep 0.1
   done
+  # What is mounted below the chroot, the deepest first: this script's own, and those a
+  # debootstrap that was stopped halfway left behind.
+  while read -r target; do
+    umount "$target" 2>/dev/null || umount -l "$target" || true
+  done < <(findmnt -rn -o TARGET | awk -v root="$root" 'index($0, root "/") == 1' | sort -r)
   # Never through a mount that is still there: /dev is the machine's own.
-  if findmnt -rn -o TARGET | grep -q "^$root"; then
+  if findmnt -rn -o TARGET | grep -q "^$root/"; then
     echo "$0: left $work in place, something is still mounted in it" >&2
+  elif [[ -n $(inChroot) ]]; then
+    echo "$0: left $work in place, something still runs in it" >&2
   else
     rm -rf --one-file-system "$work"
   fi
@@ -83,12 +100,21 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
-mountIn() {
-  local target=$root$1
-  shift
-  mount "$@" "$target"
-  mounted+=("$target")
+# A long step runs in the background, in a process group of its own (job control on for the
+# moment it starts): a signal then ends the script at once, not when the step is over, and
+# the whole step with it.
+inStep() {
+  set -m
+  "$@" </dev/null &
+  step_group=$!
+  set +m
+  local status=0
+  wait "$step_group" || status=$?
+  step_group=
+  return "$status"
 }
+
+mountIn() { mount "${@:2}" "$root$1"; }
 
 seconds() { echo $(($(date +%s) - $1)); }
 step() { printf '\n== %s: %s\n' "$release" "$*" | tee -a "$log"; }
@@ -100,7 +126,7 @@ fail() {
 
 start=$(date +%s)
 step "debootstrap --variant=minbase from $uri"
-debootstrap --variant=minbase --keyring="$keyring" "$release" "$root" "$uri" >>"$log" 2>&1 ||
+inStep debootstrap --variant=minbase --keyring="$keyring" "$release" "$root" "$uri" >>"$log" 2>&1 ||
   fail debootstrap
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 # As Debian's installer does, so that sudo finds the machine's own name.
@@ -137,12 +163,12 @@ asUser() {
 }
 begun=$(date +%s)
 step "make run, with no display and its input closed"
-asUser 'make run <&-' >>"$log" 2>&1 || fail "make run"
+inStep asUser 'make run <&-' >>"$log" 2>&1 || fail "make run"
 ran=$(seconds "$begun")
 
 begun=$(date +%s)
 step "make test"
-asUser 'make test <&-' >>"$log" 2>&1 || fail "make test"
+inStep asUser 'make test <&-' >>"$log" 2>&1 || fail "make test"
 tested=$(seconds "$begun")
 grep -E "tests passed|tests failed|Done [0-9]+ runs|Skipped" "$log" | tail -n 20 || true
 step "passed at $commit: chroot ${prepared} s, make run ${ran} s, make test ${tested} s," \
