@@ -2,8 +2,9 @@
 // navigation to the first prompt, the transfer size gzipped without the samples, a quality-1
 // conversion beside the native binary's in the same run, and the processor time over 5 s of
 // a key wait beside a blank page's.
-import { readdirSync, readFileSync, rmSync, statSync } from "node:fs";
-import { spawnSync } from "node:child_process";
+import { readdirSync, readFileSync, rmSync, statSync, watch } from "node:fs";
+import { once } from "node:events";
+import { spawn } from "node:child_process";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 import { binary, samples, site, startBrowser, temporaryFolder, typeScript, untilKeyWait } from "./support/browser.mjs";
@@ -63,16 +64,25 @@ async function webConversion(session, sample, query = "?build-time=0") {
   return result;
 }
 
-// The same span natively: between the captures written at those two key waits.
-function nativeConversionMilliseconds(sample) {
+// The same span natively: between the captures written at those two key waits. A capture
+// appears under its name by a rename once it is written, which the folder's watch sees within
+// microseconds; the file's time of change is no measure, since the file system may stamp it
+// from a clock that moves only every few milliseconds.
+async function nativeConversionMilliseconds(sample) {
   const captures = temporaryFolder();
-  spawnSync(binary, ["--headless", "--capture", captures], {
-    cwd: samples, input: `${sample}\r1\r  `, env: { PATH: "/usr/bin:/bin", HOME: captures, TERM: "dumb" },
+  const appeared = new Map();
+  const watcher = watch(captures, (event, name) => {
+    if (name && !appeared.has(name)) appeared.set(name, performance.now());
   });
-  const at = (name) => statSync(join(captures, name), { bigint: true }).mtimeNs;
-  const milliseconds = Number(at("003.png") - at("002.png")) / 1e6;
+  const run = spawn(binary, ["--headless", "--capture", captures], {
+    cwd: samples, env: { PATH: "/usr/bin:/bin", HOME: captures, TERM: "dumb" }, stdio: ["pipe", "ignore", "ignore"],
+  });
+  run.stdin.end(`${sample}\r1\r  `);
+  await once(run, "close");
+  watcher.close();
   rmSync(captures, { recursive: true, force: true });
-  return milliseconds;
+  if (!appeared.has("002.png") || !appeared.has("003.png")) throw new Error(`the native run of ${sample} made no captures`);
+  return appeared.get("003.png") - appeared.get("002.png");
 }
 
 async function scriptAndTaskMilliseconds(page, seconds) {
@@ -115,8 +125,8 @@ try {
   for (const sample of ["logo", "rose"]) {
     const web = [];
     const native = [];
-    for (let i = 0; i < 3; ++i) {
-      native.push(nativeConversionMilliseconds(sample));
+    for (let i = 0; i < 5; ++i) {
+      native.push(await nativeConversionMilliseconds(sample));
       web.push((await webConversion(session, sample)).milliseconds);
     }
     console.log(`quality-1 conversion of ${sample}: web ${median(web).toFixed(1)} ms, native ` +
