@@ -129,6 +129,7 @@ TEST_P(FramePacerUnpaced, never_sleeps_and_presents_at_most_once_a_refresh) {
   PacedProgram run(GetParam().buildTimeSeconds, 60.0);
   if (GetParam().announced) run.pacer.expect(32100, 1.0, run.now);
   run.work = std::chrono::microseconds(50);  // 32,100 updates in 1.6 s
+  EXPECT_FALSE(run.pacer.paced());
   run.make(32100);
   EXPECT_EQ(run.sleeps, 0);
   EXPECT_GE(smallestGap(run.presents), frame60 - slack);
@@ -144,7 +145,10 @@ INSTANTIATE_TEST_SUITE_P(Runs, FramePacerUnpaced,
 TEST(FramePacer, stops_pacing_after_the_announced_count) {
   PacedProgram run(2.0, 60.0);
   run.pacer.expect(250, 0.25, run.now);
-  run.make(250);
+  run.make(249);
+  EXPECT_TRUE(run.pacer.paced()) << "the last update is paced too";
+  run.make(1);
+  EXPECT_FALSE(run.pacer.paced());
   const int sleepsDuringRun = run.sleeps;
   run.make(1000);
   EXPECT_GT(sleepsDuringRun, 0);

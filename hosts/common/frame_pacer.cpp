@@ -31,8 +31,7 @@ void FramePacer::expect(int count, double buildTimeShare, Clock::time_point now)
 
 FramePacer::Decision FramePacer::onUpdate(Clock::time_point now) {
   const Clock::time_point nextFrame = offset(lastPresent_, frameInterval_);
-  const bool paced = runDone_ < runCount_ && runLength_.count() > 0.0;
-  if (!paced) {
+  if (!paced()) {
     if (runDone_ < runCount_) ++runDone_;
     // Unpaced updates go at the program's speed; they are shown at most once a refresh.
     return Decision{frameDue(now), std::nullopt};

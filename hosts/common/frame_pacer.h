@@ -26,6 +26,9 @@ class FramePacer {
   };
   // One screen update happened.
   Decision onUpdate(Clock::time_point now);
+  // Whether the next update is paced by the build time. An unpaced one presents only when a
+  // frame is due, which no update changes until the clock moves on.
+  bool paced() const { return runDone_ < runCount_ && runLength_.count() > 0.0; }
   // Whether the display can take another frame: a refresh has passed since the last one.
   bool frameDue(Clock::time_point now) const;
   // The host presented at `now` (for any reason).

@@ -19,7 +19,7 @@ EM_ASYNC_JS(void, awaitTimeout, (double milliseconds), {
 EM_ASYNC_JS(void, awaitMessage, (), { await Module.page.yieldBriefly(); });
 EM_JS(void, presentRgba, (const unsigned char* rgba, int width, int height, int cursorVisible,
                           int cursorX, int cursorY, int cursorWidth, int cursorHeight, const char* text), {
-  Module.page.present(HEAPU8.slice(rgba, rgba + width * height * 4), width, height,
+  Module.page.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height,
                       cursorVisible ? {x: cursorX, y: cursorY, width: cursorWidth, height: cursorHeight} : null,
                       UTF8ToString(text));
 });

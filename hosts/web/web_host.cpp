@@ -38,22 +38,23 @@ void WebHost::presentIfDue() {
   if (dirty_ && pacer_.frameDue(page::now())) present();
 }
 
-WebHost::Clock::time_point WebHost::updateTime() {
-  if (updatesSinceClockRead_++ % updatesPerClockRead == 0) lastUpdateTime_ = page::now();
-  return lastUpdateTime_;
+void WebHost::noteTime(Clock::time_point now) {
+  lastUpdateTime_ = now;
+  unpacedAndNoFrameYet_ = false;
 }
 
 void WebHost::yieldIfLong() {
   if (lastUpdateTime_ - lastYield_ < longestTurn) return;
   page::yieldBriefly();
-  lastYield_ = lastUpdateTime_ = page::now();
+  lastYield_ = page::now();
+  noteTime(lastYield_);
 }
 
 void WebHost::pump() {
   takeEvents();
   backlog_.feed();
   presentIfDue();
-  lastUpdateTime_ = page::now();
+  noteTime(page::now());
   yieldIfLong();
 }
 
@@ -63,7 +64,8 @@ void WebHost::waitForInput() {
   input = backlog_.feed() || input;
   while (!input) {
     page::waitForEvent();
-    lastYield_ = lastUpdateTime_ = page::now();
+    lastYield_ = page::now();
+    noteTime(lastYield_);
     input = takeEvents();
     input = backlog_.feed() || input;
   }
@@ -71,15 +73,24 @@ void WebHost::waitForInput() {
 
 void WebHost::displayChanged() {
   dirty_ = true;
-  const FramePacer::Decision decision = pacer_.onUpdate(updateTime());
+  if (updatesSinceClockRead_++ % updatesPerClockRead == 0) {
+    noteTime(page::now());
+  } else if (unpacedAndNoFrameYet_ && !pacer_.paced()) {
+    // The same time, the same answer: no frame yet, and no long turn.
+    return;
+  }
+  const bool paced = pacer_.paced();
+  const FramePacer::Decision decision = pacer_.onUpdate(lastUpdateTime_);
   if (!decision.present) {
+    unpacedAndNoFrameYet_ = !paced;
     yieldIfLong();
     return;
   }
   if (decision.sleepUntil) {
     const auto wait = std::chrono::duration<double, std::milli>(*decision.sleepUntil - page::now());
     if (wait.count() > 0) page::sleepFor(wait.count());
-    lastYield_ = lastUpdateTime_ = page::now();
+    lastYield_ = page::now();
+    noteTime(lastYield_);
   }
   takeEvents();
   present();

@@ -39,9 +39,9 @@ class WebHost final : public pc::HostLink {
 
   void present();
   void presentIfDue();
-  // The time for a screen update: read afresh only every few updates, since each reading is
-  // a call out to the browser and a fast run makes tens of thousands of updates.
-  Clock::time_point updateTime();
+  // The time for screen updates, read afresh only every few updates, since each reading is a
+  // call out to the browser and a fast run makes tens of thousands of updates.
+  void noteTime(Clock::time_point now);
   // Hands the browser its turn if the program has kept it for long.
   void yieldIfLong();
   // Handles every queued event; true if one of them was input for the PC.
@@ -58,6 +58,9 @@ class WebHost final : public pc::HostLink {
   Clock::time_point lastYield_ = page::now();
   Clock::time_point lastUpdateTime_ = lastYield_;
   unsigned updatesSinceClockRead_ = 0;
+  // The last unpaced update at lastUpdateTime_ was not shown: until the clock is read again,
+  // neither is the next, which then skips the pacer. Most of a fast walk's host time was there.
+  bool unpacedAndNoFrameYet_ = false;
   KeyBacklog backlog_;
   std::optional<pc::TextGrid> startupScreen_;
 };

@@ -84,7 +84,7 @@ class Page {
       canvas.width = width;
       canvas.height = height;
     }
-    this.context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), width, height), 0, 0);
+    this.context.putImageData(new ImageData(rgba, width, height), 0, 0);
     if (textCursor) {
       const percent = (part, whole) => `${(100 * part) / whole}%`;
       cursor.style.left = percent(textCursor.x, width);
