@@ -1,5 +1,8 @@
 #include "hosts/web/page_frame.h"
 
+#include <array>
+#include <cstring>
+
 #include "hosts/common/text_screen_image.h"
 #include "hosts/window/screen_pixels.h"
 
@@ -15,15 +18,12 @@ void resize(PageFrame& frame, int width, int height) {
 }
 
 void paintIndices(const std::uint8_t* indices, const pc::Palette& palette, PageFrame& frame) {
+  // Each colour's four bytes once, then one four-byte copy a pixel.
+  std::array<std::array<std::uint8_t, 4>, 256> rgba{};
+  for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = {palette[i].r, palette[i].g, palette[i].b, 0xFF};
   const std::size_t pixels = frame.rgba.size() / 4;
-  for (std::size_t i = 0; i < pixels; ++i) {
-    const pc::Rgb& colour = palette[indices[i]];
-    std::uint8_t* out = &frame.rgba[4 * i];
-    out[0] = colour.r;
-    out[1] = colour.g;
-    out[2] = colour.b;
-    out[3] = 0xFF;
-  }
+  std::uint8_t* out = frame.rgba.data();
+  for (std::size_t i = 0; i < pixels; ++i, out += 4) std::memcpy(out, rgba[indices[i]].data(), 4);
 }
 
 TextCursor cursorOf(const pc::TextGrid& grid) {

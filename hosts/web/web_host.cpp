@@ -45,6 +45,7 @@ void WebHost::noteTime(Clock::time_point now) {
 
 void WebHost::yieldIfLong() {
   if (lastUpdateTime_ - lastYield_ < longestTurn) return;
+  if (dirty_) present();
   page::yieldBriefly();
   lastYield_ = page::now();
   noteTime(lastYield_);
@@ -86,15 +87,20 @@ void WebHost::displayChanged() {
     yieldIfLong();
     return;
   }
-  if (decision.sleepUntil) {
-    const auto wait = std::chrono::duration<double, std::milli>(*decision.sleepUntil - page::now());
-    if (wait.count() > 0) page::sleepFor(wait.count());
-    lastYield_ = page::now();
-    noteTime(lastYield_);
+  if (!decision.sleepUntil) {
+    takeEvents();
+    // The browser shows the canvas only in its turn, so the frame is painted when the page
+    // next hands the turn over, not now; a fast walk paints once where it would paint often.
+    pacer_.presented(page::now());
+    yieldIfLong();
+    return;
   }
+  const auto wait = std::chrono::duration<double, std::milli>(*decision.sleepUntil - page::now());
+  if (wait.count() > 0) page::sleepFor(wait.count());
+  lastYield_ = page::now();
+  noteTime(lastYield_);
   takeEvents();
   present();
-  yieldIfLong();
 }
 
 void WebHost::modeChanging(pc::VideoMode from, pc::VideoMode) {
