@@ -15,9 +15,9 @@ namespace {
 // The longest the program keeps the browser from its turn, which is when it repaints and takes
 // input: a task shorter than this goes unnoticed, and each turn costs about a frame.
 constexpr auto longestTurn = std::chrono::milliseconds(50);
-// Some tens of microseconds of updates at most go by on one reading of the clock, which is
-// a call out to the browser that costs as much as several updates.
-constexpr unsigned updatesPerClockRead = 64;
+// Well under a millisecond of updates goes by on one reading of the clock, which is a call
+// out to the browser that costs as much as dozens of the walk's updates.
+constexpr unsigned updatesPerClockRead = 512;
 
 }  // namespace
 
