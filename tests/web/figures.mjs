@@ -42,13 +42,27 @@ function transferBytes() {
 }
 
 // From the key that ends the two-tone picture's wait to the wait at the finished mosaic, and
-// how many frames the page drew meanwhile.
-async function webConversion(session, sample, query = "?build-time=0") {
+// how many frames the page drew meanwhile. With `earlierRuns`, that many whole runs of the same
+// conversion go first in the same page, so that the browser has its optimised code for the walk
+// at hand; a fresh page walks in the quick first-tier code it starts with.
+async function webConversion(session, sample, query = "?build-time=0", earlierRuns = 0) {
   const { page, close } = await freshPage(session);
   await page.goto(session.origin + query);
   await page.waitForFunction(() => window.mosaiko !== undefined);
+  for (let run = 0; run < earlierRuns; ++run) {
+    const waits = await page.evaluate(() => window.mosaiko.keyWaitTimes.length);
+    await typeScript(page, `${sample}\r1\r`);
+    for (const wait of [1, 2]) {
+      await untilKeyWait(page, waits + wait);
+      await page.keyboard.press("Space");
+    }
+    await page.waitForFunction(() => document.getElementById("note").textContent.includes("has ended"));
+    await page.keyboard.press("Space");
+    await page.waitForFunction((text) => document.getElementById("canvas").textContent.includes(text), {}, prompt);
+  }
+  const waits = await page.evaluate(() => window.mosaiko.keyWaitTimes.length);
   await typeScript(page, `${sample}\r1\r`);
-  await untilKeyWait(page, 1);
+  await untilKeyWait(page, waits + 1);
   await page.evaluate(() => {
     window.framesDrawn = 0;
     const present = window.mosaiko.present.bind(window.mosaiko);
@@ -57,9 +71,9 @@ async function webConversion(session, sample, query = "?build-time=0") {
     window.addEventListener("keydown", () => { window.pressedAt = performance.now(); window.framesDrawn = 0; }, true);
   });
   await page.keyboard.press("Space");
-  await untilKeyWait(page, 2);
-  const result = await page.evaluate(() => ({ milliseconds: window.mosaiko.keyWaitTimes[1] - window.pressedAt,
-                                               frames: window.framesDrawn }));
+  await untilKeyWait(page, waits + 2);
+  const result = await page.evaluate((at) => ({ milliseconds: window.mosaiko.keyWaitTimes[at] - window.pressedAt,
+                                                frames: window.framesDrawn }), waits + 1);
   await close();
   return result;
 }
@@ -132,6 +146,9 @@ try {
     console.log(`quality-1 conversion of ${sample}: web ${median(web).toFixed(1)} ms, native ` +
                 `${median(native).toFixed(1)} ms, ${(median(web) / median(native)).toFixed(2)}x`);
   }
+  const later = [];
+  for (let i = 0; i < 5; ++i) later.push((await webConversion(session, "logo", "?build-time=0", 2)).milliseconds);
+  console.log(`the third quality-1 conversion of logo in one page: web ${median(later).toFixed(1)} ms`);
   const paced = await webConversion(session, "logo", "");
   console.log(`quality-1 build of logo at the default 2 s: ${paced.milliseconds.toFixed(0)} ms in ${paced.frames} frames`);
   const { browserOwn, waiting } = await idleFigures(session);
