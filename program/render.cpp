@@ -227,6 +227,11 @@ template <int q>
   walkBands(q);
 }
 
+// Any other side, out of line as well, so that the choice of a walk stays small: the web page
+// compiles each function at its first call, and the one walk it makes waited on compiling
+// this one too when it held a whole walk.
+[[gnu::noinline]] void walkBandsOfAnySide(int q) { walkBands(q); }
+
 // Kept out of line, away from the guard's destructor: where a compiler makes exceptions out
 // of calls and landing pads (as emscripten's JavaScript exceptions do), every call inside the
 // guard's scope would take that slow way, tens of thousands of times a walk.
@@ -240,7 +245,7 @@ template <int q>
     case 6: walkBandsOf<6>(); break;
     case 7: walkBandsOf<7>(); break;
     case 8: walkBandsOf<8>(); break;
-    default: walkBands(q); break;
+    default: walkBandsOfAnySide(q); break;
   }
 }
 
