@@ -26,16 +26,21 @@ void Machine::reset(const MachineConfig& config) {
   lineInput_ = false;
   reply_ = {};
   powerOff_ = false;
+  untoldChanges_ = 0;
   ems_ = Ems(config.emsDriver, config.emsPages);
   mouseHandler_ = nullptr;
 }
 
-void Machine::attach(HostLink* host) { host_ = host ? host : &nobody; }
+void Machine::attach(HostLink* host) {
+  host_ = host ? host : &nobody;
+  untoldChanges_ = 0;
+}
 
 // No power check here: shutting down after a close still has to restore the display.
 bool Machine::setMode(VideoMode mode) {
   if (!host_->supports(mode)) return false;
   finishScreenWrite();
+  untoldChanges_ = 0;
   host_->modeChanging(mode_, mode);
   mode_ = mode;
   switch (mode) {
@@ -49,7 +54,10 @@ bool Machine::setMode(VideoMode mode) {
   return true;
 }
 
-void Machine::expectUpdates(int count, double buildTimeShare) { host_->expectUpdates(count, buildTimeShare); }
+void Machine::expectUpdates(int count, double buildTimeShare) {
+  untoldChanges_ = 0;
+  host_->expectUpdates(count, buildTimeShare);
+}
 
 void Machine::print(std::string_view cp437) {
   if (mode_ == VideoMode::startupText) {

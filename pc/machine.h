@@ -100,9 +100,17 @@ class Machine {
   const TextGrid& text() const { return text_; }
   // Tell the host that screen memory or the text grid changed.
   [[gnu::always_inline]] void screenChanged() {
-    host_->displayChanged();
+    if (untoldChanges_ > 0) {
+      --untoldChanges_;
+    } else {
+      host_->displayChanged();
+    }
     checkPower();
   }
+  // Host side: the next `count` changes go untold, for a host that has nothing to do at them;
+  // a power-off still stops the program at each. An announced run, a mode change and a new
+  // host are told of from their first change again.
+  void leaveChangesUntold(unsigned count) { untoldChanges_ = count; }
   void expectUpdates(int count, double buildTimeShare);
   // Teletype output at the cursor; in the start-up text mode it goes to the host's terminal.
   void print(std::string_view cp437);
@@ -157,6 +165,7 @@ class Machine {
   bool lineInput_ = false;
   ReplyInEdit reply_;
   bool powerOff_ = false;
+  unsigned untoldChanges_ = 0;
   Ems ems_;
   MouseHandler mouseHandler_;
   mutable ScreenWrite deferred_ = nullptr;

@@ -32,6 +32,8 @@ void WebHost::present() {
   page::present(frame_);
   pacer_.presented(page::now());
   dirty_ = false;
+  // Whatever changes next must make the canvas stale again.
+  pc::machine().leaveChangesUntold(0);
 }
 
 void WebHost::presentIfDue() {
@@ -40,7 +42,8 @@ void WebHost::presentIfDue() {
 
 void WebHost::noteTime(Clock::time_point now) {
   lastUpdateTime_ = now;
-  unpacedAndNoFrameYet_ = false;
+  // At a new time an update may meet a new answer.
+  pc::machine().leaveChangesUntold(0);
 }
 
 void WebHost::yieldIfLong() {
@@ -74,16 +77,20 @@ void WebHost::waitForInput() {
 
 void WebHost::displayChanged() {
   dirty_ = true;
-  if (updatesSinceClockRead_++ % updatesPerClockRead == 0) {
+  if (updatesUntilClockRead_ == 0) {
     noteTime(page::now());
-  } else if (unpacedAndNoFrameYet_ && !pacer_.paced()) {
-    // The same time, the same answer: no frame yet, and no long turn.
-    return;
+    updatesUntilClockRead_ = updatesPerClockRead;
   }
+  --updatesUntilClockRead_;
   const bool paced = pacer_.paced();
   const FramePacer::Decision decision = pacer_.onUpdate(lastUpdateTime_);
   if (!decision.present) {
-    unpacedAndNoFrameYet_ = !paced;
+    if (!paced) {
+      // Until the clock is read again an unpaced update meets the same answer, no frame and
+      // no long turn, so the PC need not even call here: most of a fast walk's host time.
+      pc::machine().leaveChangesUntold(updatesUntilClockRead_);
+      updatesUntilClockRead_ = 0;
+    }
     yieldIfLong();
     return;
   }

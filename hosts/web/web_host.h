@@ -57,10 +57,7 @@ class WebHost final : public pc::HostLink {
   bool dirty_ = true;
   Clock::time_point lastYield_ = page::now();
   Clock::time_point lastUpdateTime_ = lastYield_;
-  unsigned updatesSinceClockRead_ = 0;
-  // The last unpaced update at lastUpdateTime_ was not shown: until the clock is read again,
-  // neither is the next, which then skips the pacer. Most of a fast walk's host time was there.
-  bool unpacedAndNoFrameYet_ = false;
+  unsigned updatesUntilClockRead_ = 0;
   KeyBacklog backlog_;
   std::optional<pc::TextGrid> startupScreen_;
 };
