@@ -2,7 +2,7 @@
 // navigation to the first prompt, the transfer size gzipped without the samples, a quality-1
 // conversion beside the native binary's in the same run, and the processor time over 5 s of
 // a key wait beside a blank page's.
-import { readdirSync, readFileSync, rmSync, statSync, watch } from "node:fs";
+import { closeSync, existsSync, openSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { once } from "node:events";
 import { spawn } from "node:child_process";
 import { join } from "node:path";
@@ -78,25 +78,34 @@ async function webConversion(session, sample, query = "?build-time=0", earlierRu
   return result;
 }
 
-// The same span natively: between the captures written at those two key waits. A capture
-// appears under its name by a rename once it is written, which the folder's watch sees within
-// microseconds; the file's time of change is no measure, since the file system may stamp it
-// from a clock that moves only every few milliseconds.
+// The same span natively: between the captures written at those two key waits, each there
+// under its name once it is written. The script looks for them without a pause: the files'
+// times of change come from a clock that may move only every few milliseconds, and a watch
+// on the folder hears of them a fraction of a millisecond late, both much of a 1 ms span.
 async function nativeConversionMilliseconds(sample) {
   const captures = temporaryFolder();
-  const appeared = new Map();
-  const watcher = watch(captures, (event, name) => {
-    if (name && !appeared.has(name)) appeared.set(name, performance.now());
-  });
+  const keys = temporaryFolder();
+  writeFileSync(join(keys, "script"), `${sample}\r1\r  `);
+  const input = openSync(join(keys, "script"), "r");
   const run = spawn(binary, ["--headless", "--capture", captures], {
-    cwd: samples, env: { PATH: "/usr/bin:/bin", HOME: captures, TERM: "dumb" }, stdio: ["pipe", "ignore", "ignore"],
+    cwd: samples, env: { PATH: "/usr/bin:/bin", HOME: captures, TERM: "dumb" }, stdio: [input, "ignore", "ignore"],
   });
-  run.stdin.end(`${sample}\r1\r  `);
-  await once(run, "close");
-  watcher.close();
-  rmSync(captures, { recursive: true, force: true });
-  if (!appeared.has("002.png") || !appeared.has("003.png")) throw new Error(`the native run of ${sample} made no captures`);
-  return appeared.get("003.png") - appeared.get("002.png");
+  const ended = once(run, "close");
+  closeSync(input);
+  const appearance = (name) => {
+    const giveUp = performance.now() + 10_000;
+    while (!existsSync(join(captures, name))) {
+      if (performance.now() > giveUp) throw new Error(`the native run of ${sample} made no ${name}`);
+    }
+    return performance.now();
+  };
+  try {
+    const first = appearance("002.png");
+    return appearance("003.png") - first;
+  } finally {
+    await ended;
+    for (const folder of [captures, keys]) rmSync(folder, { recursive: true, force: true });
+  }
 }
 
 async function scriptAndTaskMilliseconds(page, seconds) {
