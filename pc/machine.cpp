@@ -27,6 +27,8 @@ void Machine::reset(const MachineConfig& config) {
   reply_ = {};
   powerOff_ = false;
   untoldChanges_ = 0;
+  pausesHeld_ = false;
+  pauseOwed_ = false;
   ems_ = Ems(config.emsDriver, config.emsPages);
   mouseHandler_ = nullptr;
 }
@@ -34,6 +36,17 @@ void Machine::reset(const MachineConfig& config) {
 void Machine::attach(HostLink* host) {
   host_ = host ? host : &nobody;
   untoldChanges_ = 0;
+  pauseOwed_ = false;
+}
+
+void Machine::takeOwedPause() {
+  if (!pauseOwed_) return;
+  pauseOwed_ = false;
+  const bool held = pausesHeld_;
+  pausesHeld_ = false;
+  host_->takeOwedPause();
+  pausesHeld_ = held;
+  checkPower();
 }
 
 // No power check here: shutting down after a close still has to restore the display.

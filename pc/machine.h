@@ -111,6 +111,17 @@ class Machine {
   // a power-off still stops the program at each. An announced run, a mode change and a new
   // host are told of from their first change again.
   void leaveChangesUntold(unsigned count) { untoldChanges_ = count; }
+  // Program side: while pauses are held (see PausesHeld), a host that would pause at a change,
+  // to pace its frames or hand over its turn, owes the pause instead, and the loop making the
+  // changes takes it between two of its steps. Where a pause unwinds the call stack, as on a
+  // web page, the loop's own code then needs nothing for it.
+  bool pausesHeld() const { return pausesHeld_; }
+  void holdPauses(bool held) { pausesHeld_ = held; }
+  bool pauseOwed() const { return pauseOwed_; }
+  // Takes the pause the host owes, if any, with pauses let go meanwhile.
+  void takeOwedPause();
+  // Host side: a pause put off while pauses are held; the host takes it in takeOwedPause.
+  void owePause() { pauseOwed_ = true; }
   void expectUpdates(int count, double buildTimeShare);
   // Teletype output at the cursor; in the start-up text mode it goes to the host's terminal.
   void print(std::string_view cp437);
@@ -166,6 +177,8 @@ class Machine {
   ReplyInEdit reply_;
   bool powerOff_ = false;
   unsigned untoldChanges_ = 0;
+  bool pausesHeld_ = false;
+  bool pauseOwed_ = false;
   Ems ems_;
   MouseHandler mouseHandler_;
   mutable ScreenWrite deferred_ = nullptr;
@@ -174,5 +187,17 @@ class Machine {
 // The one PC of this process.
 extern Machine thePc;
 inline Machine& machine() { return thePc; }
+
+// Holds the PC's pauses for the scope of a loop that takes them itself, between its steps.
+class PausesHeld {
+ public:
+  PausesHeld() : held_(machine().pausesHeld()) { machine().holdPauses(true); }
+  ~PausesHeld() { machine().holdPauses(held_); }
+  PausesHeld(const PausesHeld&) = delete;
+  PausesHeld& operator=(const PausesHeld&) = delete;
+
+ private:
+  bool held_;
+};
 
 }  // namespace pc

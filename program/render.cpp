@@ -180,7 +180,12 @@ struct Outcome {
 };
 // Bands run bottom-up, q + 1 rows apart; within a band blocks are q apart, so the windows of
 // neighbours share a column. A band ends only after a block at x > 320 would start.
-[[gnu::always_inline]] inline void walkBands(int q) {
+// Walks on from the block at (state().x, state().y) and stops after a block at which the
+// host owed a pause (see pc::PausesHeld), or at the end of a band; true once the last block
+// is placed. A page's browser runs the first calls of a function in quick first-tier code and
+// cannot swap a call that is running for the faster code it makes meanwhile: a walk made in
+// one call would run in the first tier to its end.
+[[gnu::always_inline]] inline bool walkBands(int q) {
   State& s = state();
   const int samples = (q + 1) * (q + 1);
   std::array<Outcome, maxSamples + 1> outcomes{};
@@ -193,10 +198,9 @@ struct Outcome {
     outcome.atlasX = s.atlasX[static_cast<std::size_t>(outcome.choice)];
     outcome.atlasY = s.atlasY[static_cast<std::size_t>(outcome.choice)];
   }
-  int x = 0;
-  int y = pc::Machine::mode13hHeight - q;
-  s.x = static_cast<std::int16_t>(x);
-  s.y = static_cast<std::int16_t>(y);
+  const pc::Machine& pc = pc::machine();
+  int x = s.x;
+  int y = s.y;
   do {
     if (planned) {
       const int paperCount = window_count::countWindow(pictureLayer, x, y, q);
@@ -219,40 +223,54 @@ struct Outcome {
     }
     s.x = static_cast<std::int16_t>(x);
     s.y = static_cast<std::int16_t>(y);
+    if ((x == 0 || pc.pauseOwed()) && y >= 0) return false;
   } while (y >= 0);
+  return true;
 }
 
 template <int q>
-[[gnu::noinline]] void walkBandsOf() {
-  walkBands(q);
+[[gnu::noinline]] bool walkBandsOf() {
+  return walkBands(q);
 }
 
 // Any other side, out of line as well, so that the choice of a walk stays small: the web page
 // compiles each function at its first call, and the one walk it makes waited on compiling
 // this one too when it held a whole walk.
-[[gnu::noinline]] void walkBandsOfAnySide(int q) { walkBands(q); }
+[[gnu::noinline]] bool walkBandsOfAnySide(int q) { return walkBands(q); }
 
-// Kept out of line, away from the guard's destructor: where a compiler makes exceptions out
-// of calls and landing pads (as emscripten's JavaScript exceptions do), every call inside the
-// guard's scope would take that slow way, tens of thousands of times a walk.
-[[gnu::noinline]] void visitBlocks(int q) {
+bool walkOn(int q) {
   switch (q) {
-    case 1: walkBandsOf<1>(); break;
-    case 2: walkBandsOf<2>(); break;
-    case 3: walkBandsOf<3>(); break;
-    case 4: walkBandsOf<4>(); break;
-    case 5: walkBandsOf<5>(); break;
-    case 6: walkBandsOf<6>(); break;
-    case 7: walkBandsOf<7>(); break;
-    case 8: walkBandsOf<8>(); break;
-    default: walkBandsOfAnySide(q); break;
+    case 1: return walkBandsOf<1>();
+    case 2: return walkBandsOf<2>();
+    case 3: return walkBandsOf<3>();
+    case 4: return walkBandsOf<4>();
+    case 5: return walkBandsOf<5>();
+    case 6: return walkBandsOf<6>();
+    case 7: return walkBandsOf<7>();
+    case 8: return walkBandsOf<8>();
+    default: return walkBandsOfAnySide(q);
   }
+}
+
+// Kept out of line, away from the guards' destructors: where a compiler makes exceptions out
+// of calls and landing pads (as emscripten's JavaScript exceptions do), every call inside the
+// guards' scope would take that slow way, tens of thousands of times a walk.
+// The host's pauses are taken here, between two blocks, so that the walk itself never waits:
+// on a web page, code that may wait inside it pays for that at every block.
+[[gnu::noinline]] void visitBlocks(int q) {
+  State& s = state();
+  s.x = 0;
+  s.y = static_cast<std::int16_t>(pc::Machine::mode13hHeight - q);
+  pc::Machine& pc = pc::machine();
+  while (!walkOn(q)) pc.takeOwedPause();
+  pc.takeOwedPause();
 }
 
 void walkBlocks(int q) {
   // Works the choices out for this table before the table is taken as fixed.
   choiceFor(state().coverage, 0);
   const CoverageFixedDuringWalk fixed;
+  const pc::PausesHeld paused;
   visitBlocks(q);
 }
 

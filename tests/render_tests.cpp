@@ -339,6 +339,45 @@ TEST_F(RenderArt, walks_the_bands_from_the_bottom_up_and_marks_each_block) {
   }
 }
 
+// A host that must not wait inside the walk owes its pauses instead: each is taken right
+// after the block that owed it, with pauses let go, and the walk draws what it draws unpaused.
+TEST_F(RenderArt, takes_each_pause_the_host_owes_after_its_block_and_draws_the_same) {
+  for (int q : {1, 8}) {
+    std::vector<std::uint8_t> screens[2];
+    for (const int owedEvery : {0, 7}) {
+      SCOPED_TRACE("quality " + std::to_string(q) + ", a pause owed every " + std::to_string(owedEvery));
+      if (!gfxIsInitialised()) SetUp();
+      host = pressingSpace();
+      for (int i = 0; i < 64000; i += 13) gfxPset(program::pictureLayer, i % 320, i / 320, 15);
+      state().quality = static_cast<std::int16_t>(q);
+      std::vector<int> owedAt;
+      host.onDisplayChange = [&] {
+        if (!pc::machine().pausesHeld() || owedEvery == 0 || host.displayChanges % owedEvery != 0) return;
+        pc::machine().owePause();
+        owedAt.push_back(host.displayChanges);
+      };
+      std::vector<std::uint8_t>& finalScreen = screens[owedEvery == 0 ? 0 : 1];
+      host.onKeyWait = [&] {
+        const std::uint8_t* screen = pc::machine().screen();
+        finalScreen.assign(screen, screen + 64000);
+      };
+      EXPECT_THROW(program::renderArt(), program::EndOfRun);
+      EXPECT_EQ(host.displayChangesAtOwedPause, owedAt);
+      EXPECT_EQ(host.owedPausesTakenWhileHeld, 0);
+      EXPECT_FALSE(pc::machine().pausesHeld());
+      EXPECT_FALSE(pc::machine().pauseOwed());
+      if (owedEvery != 0) {
+        // Only the walk's changes owe one, the last block's included, which is taken before
+        // the key wait at the mosaic.
+        const int walkStart = host.displayChangesAtAnnouncement.at(0);
+        const int walkEnd = host.displayChangesAtKeyWait.at(1);
+        EXPECT_EQ(owedAt.size(), static_cast<std::size_t>(walkEnd / owedEvery - walkStart / owedEvery));
+      }
+    }
+    EXPECT_EQ(screens[0], screens[1]) << "quality " << q;
+  }
+}
+
 TEST_F(RenderArt, shows_the_picture_until_the_first_key) {
   gfxPset(program::pictureLayer, 5, 6, 15);
   gfxPset(program::pictureLayer, 300, 190, 15);

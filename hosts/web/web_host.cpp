@@ -48,10 +48,41 @@ void WebHost::noteTime(Clock::time_point now) {
 
 void WebHost::yieldIfLong() {
   if (lastUpdateTime_ - lastYield_ < longestTurn) return;
+  if (pc::machine().pausesHeld()) {
+    owedTurn_ = true;
+    pc::machine().owePause();
+    return;
+  }
+  handOverTurn();
+}
+
+void WebHost::handOverTurn() {
   if (dirty_) present();
   page::yieldBriefly();
   lastYield_ = page::now();
   noteTime(lastYield_);
+}
+
+void WebHost::sleepUntilFrame(Clock::time_point due) {
+  const auto wait = std::chrono::duration<double, std::milli>(due - page::now());
+  if (wait.count() > 0) page::sleepFor(wait.count());
+  lastYield_ = page::now();
+  noteTime(lastYield_);
+  takeEvents();
+  present();
+}
+
+void WebHost::takeOwedPause() {
+  const std::optional<Clock::time_point> frame = owedFrame_;
+  const bool turn = owedTurn_;
+  owedFrame_.reset();
+  owedTurn_ = false;
+  // A frame's sleep hands over the turn too.
+  if (frame) {
+    sleepUntilFrame(*frame);
+  } else if (turn) {
+    handOverTurn();
+  }
 }
 
 void WebHost::pump() {
@@ -77,6 +108,8 @@ void WebHost::waitForInput() {
 
 void WebHost::displayChanged() {
   dirty_ = true;
+  // The rest of the loop's step comes before the pause it is owed, and changes nothing of it.
+  if (owedFrame_ || owedTurn_) return;
   if (updatesUntilClockRead_ == 0) {
     noteTime(page::now());
     updatesUntilClockRead_ = updatesPerClockRead;
@@ -102,12 +135,12 @@ void WebHost::displayChanged() {
     yieldIfLong();
     return;
   }
-  const auto wait = std::chrono::duration<double, std::milli>(*decision.sleepUntil - page::now());
-  if (wait.count() > 0) page::sleepFor(wait.count());
-  lastYield_ = page::now();
-  noteTime(lastYield_);
-  takeEvents();
-  present();
+  if (pc::machine().pausesHeld()) {
+    owedFrame_ = *decision.sleepUntil;
+    pc::machine().owePause();
+    return;
+  }
+  sleepUntilFrame(*decision.sleepUntil);
 }
 
 void WebHost::modeChanging(pc::VideoMode from, pc::VideoMode) {

@@ -25,6 +25,7 @@ class WebHost final : public pc::HostLink {
   void pump() override;
   void waitForInput() override;
   void displayChanged() override;
+  void takeOwedPause() override;
   void modeChanging(pc::VideoMode from, pc::VideoMode to) override;
   void modeChanged(pc::VideoMode now) override;
   void keyWaitBegins() override;
@@ -42,8 +43,11 @@ class WebHost final : public pc::HostLink {
   // The time for screen updates, read afresh only every few updates, since each reading is a
   // call out to the browser and a fast run makes tens of thousands of updates.
   void noteTime(Clock::time_point now);
-  // Hands the browser its turn if the program has kept it for long.
+  // Hands the browser its turn if the program has kept it for long; owes it while the PC
+  // holds pauses, as it does the sleep until a frame is due.
   void yieldIfLong();
+  void handOverTurn();
+  void sleepUntilFrame(Clock::time_point due);
   // Handles every queued event; true if one of them was input for the PC.
   bool takeEvents();
   bool handle(const page::Event& event);
@@ -58,6 +62,9 @@ class WebHost final : public pc::HostLink {
   Clock::time_point lastYield_ = page::now();
   Clock::time_point lastUpdateTime_ = lastYield_;
   unsigned updatesUntilClockRead_ = 0;
+  // The pause owed to a loop that holds them: a frame's sleep, or a turn for the browser.
+  std::optional<Clock::time_point> owedFrame_;
+  bool owedTurn_ = false;
   KeyBacklog backlog_;
   std::optional<pc::TextGrid> startupScreen_;
 };

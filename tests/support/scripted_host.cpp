@@ -55,6 +55,11 @@ void ScriptedHost::displayChanged() {
   if (onDisplayChange) onDisplayChange();
 }
 
+void ScriptedHost::takeOwedPause() {
+  displayChangesAtOwedPause.push_back(displayChanges);
+  if (pc::machine().pausesHeld()) ++owedPausesTakenWhileHeld;
+}
+
 void ScriptedHost::modeChanging(pc::VideoMode, pc::VideoMode to) { modesSeen.push_back(to); }
 
 void ScriptedHost::keyWaitBegins() {
