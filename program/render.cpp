@@ -178,6 +178,29 @@ struct Outcome {
   std::int16_t atlasX = 0;
   std::int16_t atlasY = 0;
 };
+// The outcome of each ink count a window of side q + 1 can hold; none where a window holds
+// more samples than the table has room for, and the walk then takes each step in turn.
+struct Plan {
+  bool planned = false;
+  std::array<Outcome, maxSamples + 1> outcomes{};
+};
+
+Plan planFor(int q) {
+  const State& s = state();
+  const int samples = (q + 1) * (q + 1);
+  Plan plan;
+  plan.planned = samples <= maxSamples;
+  for (int ink = 0; plan.planned && ink <= samples; ++ink) {
+    Outcome& outcome = plan.outcomes[static_cast<std::size_t>(ink)];
+    outcome.target = roundedShares.of(ink, samples - ink);
+    outcome.choice = choiceFor(s.coverage, outcome.target);
+    if (outcome.choice == noCandidate) continue;
+    outcome.atlasX = s.atlasX[static_cast<std::size_t>(outcome.choice)];
+    outcome.atlasY = s.atlasY[static_cast<std::size_t>(outcome.choice)];
+  }
+  return plan;
+}
+
 // Bands run bottom-up, q + 1 rows apart; within a band blocks are q apart, so the windows of
 // neighbours share a column. A band ends only after a block at x > 320 would start.
 // Walks on from the block at (state().x, state().y) and stops after a block at which the
@@ -185,26 +208,16 @@ struct Outcome {
 // is placed. A page's browser runs the first calls of a function in quick first-tier code and
 // cannot swap a call that is running for the faster code it makes meanwhile: a walk made in
 // one call would run in the first tier to its end.
-[[gnu::always_inline]] inline bool walkBands(int q) {
+[[gnu::always_inline]] inline bool walkBands(int q, const Plan& plan) {
   State& s = state();
   const int samples = (q + 1) * (q + 1);
-  std::array<Outcome, maxSamples + 1> outcomes{};
-  const bool planned = samples <= maxSamples;
-  for (int ink = 0; planned && ink <= samples; ++ink) {
-    Outcome& outcome = outcomes[static_cast<std::size_t>(ink)];
-    outcome.target = roundedShares.of(ink, samples - ink);
-    outcome.choice = choiceFor(s.coverage, outcome.target);
-    if (outcome.choice == noCandidate) continue;
-    outcome.atlasX = s.atlasX[static_cast<std::size_t>(outcome.choice)];
-    outcome.atlasY = s.atlasY[static_cast<std::size_t>(outcome.choice)];
-  }
   const pc::Machine& pc = pc::machine();
   int x = s.x;
   int y = s.y;
   do {
-    if (planned) {
+    if (plan.planned) {
       const int paperCount = window_count::countWindow(pictureLayer, x, y, q);
-      const Outcome& outcome = outcomes[static_cast<std::size_t>(samples - paperCount)];
+      const Outcome& outcome = plan.outcomes[static_cast<std::size_t>(samples - paperCount)];
       s.target = outcome.target;
       if (outcome.choice != noCandidate) {
         s.glyphIndex = outcome.choice;
@@ -229,26 +242,26 @@ struct Outcome {
 }
 
 template <int q>
-[[gnu::noinline]] bool walkBandsOf() {
-  return walkBands(q);
+[[gnu::noinline]] bool walkBandsOf(const Plan& plan) {
+  return walkBands(q, plan);
 }
 
 // Any other side, out of line as well, so that the choice of a walk stays small: the web page
 // compiles each function at its first call, and the one walk it makes waited on compiling
 // this one too when it held a whole walk.
-[[gnu::noinline]] bool walkBandsOfAnySide(int q) { return walkBands(q); }
+[[gnu::noinline]] bool walkBandsOfAnySide(int q, const Plan& plan) { return walkBands(q, plan); }
 
-bool walkOn(int q) {
+bool walkOn(int q, const Plan& plan) {
   switch (q) {
-    case 1: return walkBandsOf<1>();
-    case 2: return walkBandsOf<2>();
-    case 3: return walkBandsOf<3>();
-    case 4: return walkBandsOf<4>();
-    case 5: return walkBandsOf<5>();
-    case 6: return walkBandsOf<6>();
-    case 7: return walkBandsOf<7>();
-    case 8: return walkBandsOf<8>();
-    default: return walkBandsOfAnySide(q);
+    case 1: return walkBandsOf<1>(plan);
+    case 2: return walkBandsOf<2>(plan);
+    case 3: return walkBandsOf<3>(plan);
+    case 4: return walkBandsOf<4>(plan);
+    case 5: return walkBandsOf<5>(plan);
+    case 6: return walkBandsOf<6>(plan);
+    case 7: return walkBandsOf<7>(plan);
+    case 8: return walkBandsOf<8>(plan);
+    default: return walkBandsOfAnySide(q, plan);
   }
 }
 
@@ -258,11 +271,12 @@ bool walkOn(int q) {
 // The host's pauses are taken here, between two blocks, so that the walk itself never waits:
 // on a web page, code that may wait inside it pays for that at every block.
 [[gnu::noinline]] void visitBlocks(int q) {
+  const Plan plan = planFor(q);
   State& s = state();
   s.x = 0;
   s.y = static_cast<std::int16_t>(pc::Machine::mode13hHeight - q);
   pc::Machine& pc = pc::machine();
-  while (!walkOn(q)) pc.takeOwedPause();
+  while (!walkOn(q, plan)) pc.takeOwedPause();
   pc.takeOwedPause();
 }
 
