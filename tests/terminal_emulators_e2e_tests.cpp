@@ -54,14 +54,19 @@ struct Emulator {
 const std::vector<std::pair<std::string, std::string>> tmuxHome = {{".tmux.conf", "set -g status off\n"}};
 const std::vector<std::string> tmuxCleanup = {"tmux", "-S", "{dir}/tmux.sock", "kill-server"};
 
+// xterm as a VT340 with 256 colour registers, in DejaVu Sans Mono, up to its -e and what
+// it then runs before the program.
+std::vector<std::string> xtermAsVt340(const char* fontSize, const char* geometry,
+                                      const std::vector<std::string>& runFirst = {}) {
+  std::vector<std::string> command = {"xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256"};
+  command.insert(command.end(), {"-fa", "DejaVu Sans Mono", "-fs", fontSize, "-geometry", geometry, "-e"});
+  command.insert(command.end(), runFirst.begin(), runFirst.end());
+  return command;
+}
+
 const Emulator emulators[] = {
     // 1304x1004 pixels: the window takes a scale of 4, xterm's largest sixel image only 3.
-    {"xterm_as_a_vt340",
-     {"xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-fa", "DejaVu Sans Mono", "-fs", "12",
-      "-geometry", "130x50", "-e"},
-     {},
-     Form::pixels,
-     3},
+    {"xterm_as_a_vt340", xtermAsVt340("12", "130x50"), {}, Form::pixels, 3},
     {"mlterm", {"mlterm", "-g", "100x40", "-e"}, {}, Form::pixels, 0},
     // Black on white, where the picture must still be white dots on black.
     {"plain_xterm", {"xterm", "-geometry", "165x54", "-e"}, {}, Form::braille, 0},
@@ -97,8 +102,7 @@ const Emulator emulators[] = {
        "[general]\nfontname=Monospace 9\nhidescrollbar=true\nhidemenubar=true\ncursorblinks=false\n"}}},
     // tmux answers the start-up query itself: sixel only where its client's terminal has it.
     {"tmux_in_xterm_as_a_vt340",
-     {"xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-fa", "DejaVu Sans Mono", "-fs", "10",
-      "-geometry", "165x54", "-e", "tmux", "-S", "{dir}/tmux.sock", "new-session"},
+     xtermAsVt340("10", "165x54", {"tmux", "-S", "{dir}/tmux.sock", "new-session"}),
      {},
      Form::sixelThroughTmux,
      0,
@@ -551,12 +555,7 @@ TEST_P(ResizedTerminal, draws_the_picture_again_at_the_largest_scale_that_now_fi
 }
 
 const Emulator smallVt340[] = {
-    {"xterm_as_a_vt340_made_larger",
-     {"xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-fa", "DejaVu Sans Mono", "-fs", "12",
-      "-geometry", "60x20", "-e"},
-     {},
-     Form::pixels,
-     0},
+    {"xterm_as_a_vt340_made_larger", xtermAsVt340("12", "60x20"), {}, Form::pixels, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Emulators, ResizedTerminal, testing::ValuesIn(smallVt340), support::nameOfCase);
 
