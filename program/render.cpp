@@ -25,17 +25,17 @@ constexpr double walkBuildTimeShare = 1.0;
 
 using Coverage = std::array<float, 256>;
 
-// True while the walk runs: it only reads the coverage table, so the table the choices were
-// worked out for stays the table, and comparing it at each of the walk's blocks would cost
-// more than the search it saves.
+// True while a walk is planned or made: it only reads the coverage table, so the table the
+// choices were worked out for stays the table, and comparing it at each of its blocks would
+// cost more than the search it saves.
 bool coverageFixed = false;
 
-class CoverageFixedDuringWalk {
+class CoverageFixed {
  public:
-  CoverageFixedDuringWalk() { coverageFixed = true; }
-  ~CoverageFixedDuringWalk() { coverageFixed = false; }
-  CoverageFixedDuringWalk(const CoverageFixedDuringWalk&) = delete;
-  CoverageFixedDuringWalk& operator=(const CoverageFixedDuringWalk&) = delete;
+  CoverageFixed() { coverageFixed = true; }
+  ~CoverageFixed() { coverageFixed = false; }
+  CoverageFixed(const CoverageFixed&) = delete;
+  CoverageFixed& operator=(const CoverageFixed&) = delete;
 };
 
 // The narrowest of the windows from 10 points down to 1 that holds `value` for `target`, or 0
@@ -101,13 +101,23 @@ Coverage knownTable{};
 Choices knownChoices{};
 bool known = false;
 
+// Out of line, as is the search for a target out of range: what the walk's callers inline of
+// a choice is only the look into the table.
+[[gnu::noinline]] void knowChoicesFor(const Coverage& coverage) noexcept {
+  if (known && (coverageFixed || std::memcmp(knownTable.data(), coverage.data(), sizeof coverage) == 0))
+    return;
+  knownTable = coverage;
+  searchEveryTarget(coverage, knownChoices);
+  known = true;
+}
+
+[[gnu::noinline]] std::int16_t searchOutOfRange(const Coverage& coverage, int target) noexcept {
+  return searchGlyph(coverage, target);
+}
+
 [[gnu::always_inline]] inline std::int16_t choiceFor(const Coverage& coverage, int target) {
-  if (target < 0 || target > maxTarget) return searchGlyph(coverage, target);
-  if (!known || (!coverageFixed && std::memcmp(knownTable.data(), coverage.data(), sizeof coverage) != 0)) {
-    knownTable = coverage;
-    searchEveryTarget(coverage, knownChoices);
-    known = true;
-  }
+  if (target < 0 || target > maxTarget) return searchOutOfRange(coverage, target);
+  if (!known || !coverageFixed) knowChoicesFor(coverage);
   return knownChoices[static_cast<std::size_t>(target)];
 }
 
@@ -181,16 +191,18 @@ struct Outcome {
 // The outcome of each ink count a window of side q + 1 can hold; none where a window holds
 // more samples than the table has room for, and the walk then takes each step in turn.
 struct Plan {
-  bool planned = false;
   std::array<Outcome, maxSamples + 1> outcomes{};
 };
 
-Plan planFor(int q) {
+// Out of line, away from the key waits about it: on a web page the code of a function that
+// may wait is made larger and slower, and this one never waits.
+[[gnu::noinline]] Plan planFor(int q) {
   const State& s = state();
   const int samples = (q + 1) * (q + 1);
+  knowChoicesFor(s.coverage);
+  const CoverageFixed fixed;
   Plan plan;
-  plan.planned = samples <= maxSamples;
-  for (int ink = 0; plan.planned && ink <= samples; ++ink) {
+  for (int ink = 0; samples <= maxSamples && ink <= samples; ++ink) {
     Outcome& outcome = plan.outcomes[static_cast<std::size_t>(ink)];
     outcome.target = roundedShares.of(ink, samples - ink);
     outcome.choice = choiceFor(s.coverage, outcome.target);
@@ -215,16 +227,23 @@ Plan planFor(int q) {
   int x = s.x;
   int y = s.y;
   do {
-    if (plan.planned) {
+    // Every side up to 8 is planned; the compiler, knowing the side, keeps one way.
+    if (samples <= maxSamples) {
       const int paperCount = window_count::countWindow(pictureLayer, x, y, q);
       const Outcome& outcome = plan.outcomes[static_cast<std::size_t>(samples - paperCount)];
       s.target = outcome.target;
+      // No glyph within ten points keeps the last one, as the search does: one copy of the
+      // placing, which is most of a block's code, either way.
+      int atlasX = outcome.atlasX;
+      int atlasY = outcome.atlasY;
       if (outcome.choice != noCandidate) {
         s.glyphIndex = outcome.choice;
-        placeCell(q, x, y, outcome.atlasX, outcome.atlasY);
       } else {
-        placeGlyphAt(q, x, y);
+        const auto g = static_cast<std::size_t>(s.glyphIndex);
+        atlasX = s.atlasX[g];
+        atlasY = s.atlasY[g];
       }
+      placeCell(q, x, y, atlasX, atlasY);
     } else {
       measureBlockAt(q, x, y);
       placeGlyphAt(q, x, y);
@@ -251,41 +270,42 @@ template <int q>
 // this one too when it held a whole walk.
 [[gnu::noinline]] bool walkBandsOfAnySide(int q, const Plan& plan) { return walkBands(q, plan); }
 
+// Called through a table: an optimiser that inlines a function with one caller, as the web
+// page's does whatever the compiler was told, would otherwise make one large function of
+// every walk, which the page compiles at the first block.
+using Walk = bool (*)(const Plan&);
+constexpr std::array<Walk, 9> walks = {nullptr,        walkBandsOf<1>, walkBandsOf<2>,
+                                       walkBandsOf<3>, walkBandsOf<4>, walkBandsOf<5>,
+                                       walkBandsOf<6>, walkBandsOf<7>, walkBandsOf<8>};
+
 bool walkOn(int q, const Plan& plan) {
-  switch (q) {
-    case 1: return walkBandsOf<1>(plan);
-    case 2: return walkBandsOf<2>(plan);
-    case 3: return walkBandsOf<3>(plan);
-    case 4: return walkBandsOf<4>(plan);
-    case 5: return walkBandsOf<5>(plan);
-    case 6: return walkBandsOf<6>(plan);
-    case 7: return walkBandsOf<7>(plan);
-    case 8: return walkBandsOf<8>(plan);
-    default: return walkBandsOfAnySide(q, plan);
-  }
+  if (q >= 1 && q <= 8) return walks[static_cast<std::size_t>(q)](plan);
+  return walkBandsOfAnySide(q, plan);
 }
 
 // Kept out of line, away from the guards' destructors: where a compiler makes exceptions out
 // of calls and landing pads (as emscripten's JavaScript exceptions do), every call inside the
 // guards' scope would take that slow way, tens of thousands of times a walk.
 // The host's pauses are taken here, between two blocks, so that the walk itself never waits:
-// on a web page, code that may wait inside it pays for that at every block.
-[[gnu::noinline]] void visitBlocks(int q) {
-  const Plan plan = planFor(q);
+// on a web page, code that may wait inside it pays for that at every block. This is the one
+// function of the walk that may wait, and it is kept small, since a web page makes such code
+// larger and compiles it when the walk begins.
+[[gnu::noinline]] void visitBlocks(int q, const Plan& plan) {
   State& s = state();
   s.x = 0;
   s.y = static_cast<std::int16_t>(pc::Machine::mode13hHeight - q);
   pc::Machine& pc = pc::machine();
-  while (!walkOn(q, plan)) pc.takeOwedPause();
-  pc.takeOwedPause();
+  bool done = false;
+  do {
+    done = walkOn(q, plan);
+    pc.takeOwedPause();
+  } while (!done);
 }
 
-void walkBlocks(int q) {
-  // Works the choices out for this table before the table is taken as fixed.
-  choiceFor(state().coverage, 0);
-  const CoverageFixedDuringWalk fixed;
+void walkBlocks(int q, const Plan& plan) {
+  const CoverageFixed fixed;
   const pc::PausesHeld paused;
-  visitBlocks(q);
+  visitBlocks(q, plan);
 }
 
 }  // namespace
@@ -299,9 +319,12 @@ int blockCount(int q) {
 void renderArt() {
   const int q = state().quality;
   gfxCopyLayer(pictureLayer, gfxScreenLayer);
+  // Worked out while the two-tone picture is shown, for the coverage table as it stands, so
+  // that the walk begins at the key.
+  const Plan plan = planFor(q);
   keyWait();
   pc::machine().expectUpdates(blockCount(q), walkBuildTimeShare);
-  walkBlocks(q);
+  walkBlocks(q, plan);
   keyWait();
   gfxClose();
   endStep();
