@@ -19,14 +19,19 @@ void copyLayerAnyWay(int source, int destination);
 
 // Rows of a block written through: the layer and the screen take the block's colours but 0,
 // and `before` the layer's bytes as they were. Inlined into the walk, whose block side is a
-// constant, the loops unroll; no branch depends on the colours.
+// constant, the loops unroll; no branch depends on the colours. Clang unrolls them whole by
+// itself, and takes the count below as a factor instead, which keeps two short loops.
 [[gnu::always_inline]] inline void writeRowsThrough(const std::uint8_t* from, std::uint8_t* to,
                                                     std::uint8_t* screen, std::uint8_t* before, int columns,
                                                     int rows) {
   constexpr int width = pc::Machine::mode13hWidth;
+#if !defined(__clang__)
 #pragma GCC unroll 9
+#endif
   for (int row = 0; row < rows; ++row, from += width, to += width, screen += width, before += columns) {
+#if !defined(__clang__)
 #pragma GCC unroll 9
+#endif
     for (int column = 0; column < columns; ++column) {
       const std::uint8_t colour = from[column];
       const std::uint8_t old = to[column];
