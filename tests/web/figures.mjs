@@ -82,7 +82,12 @@ async function webConversion(session, sample, query = "?build-time=0", earlierRu
 // under its name once it is written. The script looks for them without a pause: the files'
 // times of change come from a clock that may move only every few milliseconds, and a watch
 // on the folder hears of them a fraction of a millisecond late, both much of a 1 ms span.
-async function nativeConversionMilliseconds(sample) {
+// A look can still come late, when the system runs something else meanwhile (the browser's
+// own work after a page closes, often): a reading whose files may have come more than 0.05 ms
+// before they were seen is taken again.
+const nativeUncertainty = 0.05;
+
+async function nativeRun(sample) {
   const captures = temporaryFolder();
   const keys = temporaryFolder();
   writeFileSync(join(keys, "script"), `${sample}\r1\r  `);
@@ -92,19 +97,36 @@ async function nativeConversionMilliseconds(sample) {
   });
   const ended = once(run, "close");
   closeSync(input);
+  // When the file was first seen, and how long after the start of the last look that missed
+  // it; a file there at the first look may have come at any time before.
   const appearance = (name) => {
+    const path = join(captures, name);
     const giveUp = performance.now() + 10_000;
-    while (!existsSync(join(captures, name))) {
-      if (performance.now() > giveUp) throw new Error(`the native run of ${sample} made no ${name}`);
+    let missed = -Infinity;
+    for (let look = performance.now(); !existsSync(path); look = performance.now()) {
+      if (look > giveUp) throw new Error(`the native run of ${sample} made no ${name}`);
+      missed = look;
     }
-    return performance.now();
+    const seen = performance.now();
+    return { seen, late: seen - missed };
   };
   try {
     const first = appearance("002.png");
-    return appearance("003.png") - first;
+    const second = appearance("003.png");
+    return { milliseconds: second.seen - first.seen, late: Math.max(first.late, second.late) };
   } finally {
     await ended;
     for (const folder of [captures, keys]) rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+async function nativeConversionMilliseconds(sample) {
+  // The browser's work after the last page closed is left to end first.
+  await sleep(300);
+  for (let attempt = 1; ; ++attempt) {
+    const { milliseconds, late } = await nativeRun(sample);
+    if (late <= nativeUncertainty) return milliseconds;
+    if (attempt === 20) throw new Error(`every native run of ${sample} was seen more than ${nativeUncertainty} ms late`);
   }
 }
 
@@ -148,12 +170,19 @@ try {
   for (const sample of ["logo", "rose"]) {
     const web = [];
     const native = [];
-    for (let i = 0; i < 5; ++i) {
+    // A run, native or in a page, may keep to the slower of two speeds, about two thirds of
+    // the faster, from its start to its end; nine of each put the medians on the speed most
+    // of them ran at.
+    for (let i = 0; i < 9; ++i) {
       native.push(await nativeConversionMilliseconds(sample));
       web.push((await webConversion(session, sample)).milliseconds);
     }
-    console.log(`quality-1 conversion of ${sample}: web ${median(web).toFixed(1)} ms, native ` +
-                `${median(native).toFixed(1)} ms, ${(median(web) / median(native)).toFixed(2)}x`);
+    const range = (values) => `${Math.min(...values).toFixed(1)}-${Math.max(...values).toFixed(1)}`;
+    // The fastest of each side ran at the faster speed, whichever speed the medians fell on.
+    const fastest = Math.min(...web) / Math.min(...native);
+    console.log(`quality-1 conversion of ${sample}: web ${median(web).toFixed(1)} ms (${range(web)}), native ` +
+                `${median(native).toFixed(2)} ms (${range(native)}), ${(median(web) / median(native)).toFixed(2)}x; ` +
+                `fastest of each ${fastest.toFixed(2)}x`);
   }
   const later = [];
   for (let i = 0; i < 5; ++i) later.push((await webConversion(session, "logo", "?build-time=0", 2)).milliseconds);
