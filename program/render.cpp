@@ -288,9 +288,12 @@ bool walkOn(int q, const Plan& plan) {
 // guards' scope would take that slow way, tens of thousands of times a walk.
 // The host's pauses are taken here, between two blocks, so that the walk itself never waits:
 // on a web page, code that may wait inside it pays for that at every block. This is the one
-// function of the walk that may wait, and it is kept small, since a web page makes such code
-// larger and compiles it when the walk begins.
-[[gnu::noinline]] void visitBlocks(int q, const Plan& plan) {
+// function of the walk that may wait, and it is kept small. It waits for the key that starts
+// the walk as well: a web page compiles a function at its first call, and this one is then
+// compiled before the key instead of after it.
+[[gnu::noinline]] void walkAfterKey(int q, const Plan& plan) {
+  keyWait();
+  pc::machine().expectUpdates(blockCount(q), walkBuildTimeShare);
   State& s = state();
   s.x = 0;
   s.y = static_cast<std::int16_t>(pc::Machine::mode13hHeight - q);
@@ -302,10 +305,11 @@ bool walkOn(int q, const Plan& plan) {
   } while (!done);
 }
 
-void walkBlocks(int q, const Plan& plan) {
+// No pause the host owes comes during the key wait, which only waits for input.
+void walkBlocksAfterKey(int q, const Plan& plan) {
   const CoverageFixed fixed;
   const pc::PausesHeld paused;
-  visitBlocks(q, plan);
+  walkAfterKey(q, plan);
 }
 
 }  // namespace
@@ -322,9 +326,7 @@ void renderArt() {
   // Worked out while the two-tone picture is shown, for the coverage table as it stands, so
   // that the walk begins at the key.
   const Plan plan = planFor(q);
-  keyWait();
-  pc::machine().expectUpdates(blockCount(q), walkBuildTimeShare);
-  walkBlocks(q, plan);
+  walkBlocksAfterKey(q, plan);
   keyWait();
   gfxClose();
   endStep();
