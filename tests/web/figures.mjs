@@ -178,11 +178,12 @@ try {
       web.push((await webConversion(session, sample)).milliseconds);
     }
     const range = (values) => `${Math.min(...values).toFixed(1)}-${Math.max(...values).toFixed(1)}`;
-    // The fastest of each side ran at the faster speed, whichever speed the medians fell on.
-    const fastest = Math.min(...web) / Math.min(...native);
+    // A web run and the native run just before it most often ran at the same speed, whichever
+    // speed the medians fell on.
+    const pairs = web.map((milliseconds, i) => milliseconds / native[i]);
     console.log(`quality-1 conversion of ${sample}: web ${median(web).toFixed(1)} ms (${range(web)}), native ` +
                 `${median(native).toFixed(2)} ms (${range(native)}), ${(median(web) / median(native)).toFixed(2)}x; ` +
-                `fastest of each ${fastest.toFixed(2)}x`);
+                `each web run over the native run before it ${median(pairs).toFixed(2)}x (${range(pairs)})`);
   }
   const later = [];
   for (let i = 0; i < 5; ++i) later.push((await webConversion(session, "logo", "?build-time=0", 2)).milliseconds);
