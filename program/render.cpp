@@ -30,12 +30,16 @@ using Coverage = std::array<float, 256>;
 // cost more than the search it saves.
 bool coverageFixed = false;
 
+// Held while a walk is planned and again while it is made; each restores what it found.
 class CoverageFixed {
  public:
-  CoverageFixed() { coverageFixed = true; }
-  ~CoverageFixed() { coverageFixed = false; }
+  CoverageFixed() : held_(coverageFixed) { coverageFixed = true; }
+  ~CoverageFixed() { coverageFixed = held_; }
   CoverageFixed(const CoverageFixed&) = delete;
   CoverageFixed& operator=(const CoverageFixed&) = delete;
+
+ private:
+  bool held_;
 };
 
 // The narrowest of the windows from 10 points down to 1 that holds `value` for `target`, or 0
@@ -279,7 +283,7 @@ constexpr std::array<Walk, 9> walks = {nullptr,        walkBandsOf<1>, walkBands
                                        walkBandsOf<6>, walkBandsOf<7>, walkBandsOf<8>};
 
 bool walkOn(int q, const Plan& plan) {
-  if (q >= 1 && q <= 8) return walks[static_cast<std::size_t>(q)](plan);
+  if (q >= 1 && q < static_cast<int>(walks.size())) return walks[static_cast<std::size_t>(q)](plan);
   return walkBandsOfAnySide(q, plan);
 }
 
