@@ -24,7 +24,7 @@ void copyAnyBlock(int source, int x1, int y1, int x2, int y2, int destination, i
   // Changes are marked on the destination's own records, found once for the whole block.
   gfx::OffscreenLayer* marks =
       destination == gfxScreenLayer ? nullptr : &gfx::kit().layers[static_cast<std::size_t>(destination - 1)];
-  std::uint8_t* const to = gfx::layerBytesToDraw(destination);
+  std::uint8_t* const to = gfx::layerBytes(destination);
   bool anyDrawn = false;
   for (int row = top; row <= bottom; ++row) {
     // Inside the clip box a destination row never wraps; the source row may. Its offset is

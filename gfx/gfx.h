@@ -25,7 +25,7 @@ inline void gfxCopyLayer(int source, int destination);
 void gfxPset(int layer, int x, int y, int colour);
 // gfxPset along a row, x to x + count - 1, in one go.
 void gfxPsetRow(int layer, int x, int y, const std::uint8_t* colours, int count);
-int gfxPoint(int layer, int x, int y);
+inline int gfxPoint(int layer, int x, int y);
 // A layer's bytes, for reading many pixels: gfxPoint(layer, x, y) is the byte at
 // (320*y + x) modulo 65,536. Null for a layer that does not exist, where gfxPoint reads 0.
 // Valid until the next call of the kit.
@@ -38,5 +38,5 @@ void gfxClose();
 bool gfxIsInitialised();
 
 // The operations the walk makes at every block are inline: their common case is a few
-// comparisons, which a call would cost as much as.
+// comparisons and bytes, which a call would cost as much as.
 #include "gfx/inline_ops.h"

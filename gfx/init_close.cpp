@@ -67,8 +67,6 @@ void gfxClose() {
   gfx::KitState& k = gfx::kit();
   if (!k.initialised) return;
   pc::Machine& pc = pc::machine();
-  // A copy onto the screen left for later is made while its layer still exists.
-  pc.finishScreenWrite();
   pc.setMouseHandler(nullptr);
   for (const auto& layer : k.layers) pc.ems().release(layer.handle);
   for (auto handle : k.soundHandles) pc.ems().release(handle);

@@ -5,45 +5,8 @@
 #include "gfx/gfx.h"
 #include "gfx/kit_state.h"
 
-namespace gfx {
-
-// Puts the screen right for anything that looks at it: it takes what changed on the layer it
-// mirrors since the last copy, and loses again what block copies wrote through since.
-void finishCopyToScreen() {
-  KitState& k = kit();
-  const std::uint8_t* from = layerBytes(k.screenMirrors);
-  if (!from) return;
-  std::uint8_t* to = pc::machine().screenAsItStands();
-  DirtyRows& sinceShown = k.layers[static_cast<std::size_t>(k.screenMirrors - 1)].sinceShown;
-  if (!sinceShown.all()) {
-    // The walk leaves a few bytes a row, which a loop copies quicker than a call.
-    sinceShown.drain([&](int offset, int length) {
-      if (length > 16) {
-        std::memcpy(to + offset, from + offset, static_cast<std::size_t>(length));
-        return;
-      }
-      for (int i = offset; i < offset + length; ++i) to[i] = from[i];
-    });
-  }
-  std::size_t end = k.writtenThroughBytes;
-  for (std::size_t i = k.writtenThroughCount; i-- > 0;) {
-    const KitState::WrittenThrough& block = k.writtenThrough[i];
-    end -= static_cast<std::size_t>(block.columns) * block.rows;
-    const std::uint8_t* before = k.writtenThroughBefore.data() + end;
-    for (int row = 0; row < block.rows; ++row, before += block.columns) {
-      std::memcpy(to + block.offset + pc::Machine::mode13hWidth * row, before, block.columns);
-    }
-    const int top = block.offset / pc::Machine::mode13hWidth;
-    const int left = block.offset % pc::Machine::mode13hWidth;
-    sinceShown.markRows(top, top + block.rows - 1, left, left + block.columns - 1);
-  }
-  k.forgetWrittenThrough();
-}
-
-}  // namespace gfx
-
 void gfxClearLayer(int layer) {
-  std::uint8_t* bytes = gfx::layerBytesToDraw(layer);
+  std::uint8_t* bytes = gfx::layerBytes(layer);
   if (!bytes) return;
   if (layer == gfxScreenLayer) {
     std::memset(bytes, 0, gfxImageBytes);
@@ -76,7 +39,7 @@ void gfx::copyLayerAnyWay(int source, int destination) {
   if (source == destination) return;
   gfx::KitState& k = gfx::kit();
   const std::uint8_t* from = gfx::layerBytes(source);
-  std::uint8_t* to = gfx::layerBytesToDraw(destination);
+  std::uint8_t* to = gfx::layerBytes(destination);
   if (!from || !to) return;
   if (destination == gfxScreenLayer) {
     std::memcpy(to, from, gfxImageBytes);
@@ -93,7 +56,7 @@ void gfx::copyLayerAnyWay(int source, int destination) {
 
 void gfxPset(int layer, int x, int y, int colour) {
   if (!gfx::insideClip(x, y)) return;
-  std::uint8_t* bytes = gfx::layerBytesToDraw(layer);
+  std::uint8_t* bytes = gfx::layerBytes(layer);
   if (!bytes) return;
   bytes[gfx::pixelOffset(x, y)] = static_cast<std::uint8_t>(colour);
   gfx::touched(layer, x, y);
@@ -110,14 +73,9 @@ void gfxPsetRow(int layer, int x, int y, const std::uint8_t* colours, int count)
   const int first = std::max(x, 0);
   const int last = std::min(x + count - 1, pc::Machine::mode13hWidth - 1);
   if (first > last) return;
-  std::uint8_t* bytes = gfx::layerBytesToDraw(layer);
+  std::uint8_t* bytes = gfx::layerBytes(layer);
   if (!bytes) return;
   std::memcpy(bytes + gfx::pixelOffset(first, y), colours + (first - x),
               static_cast<std::size_t>(last - first + 1));
   gfx::touchedSpan(layer, y, first, last);
-}
-
-int gfxPoint(int layer, int x, int y) {
-  const std::uint8_t* bytes = gfx::layerBytes(layer);
-  return bytes ? bytes[gfx::pixelOffset(x, y)] : 0;
 }

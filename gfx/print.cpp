@@ -68,7 +68,7 @@ bool printClippedGlyph(int layer, std::uint8_t* bytes, const std::uint8_t* glyph
 }  // namespace
 
 void gfxPrint(int layer, std::string_view text, int x, int y, int colour) {
-  std::uint8_t* bytes = gfx::layerBytesToDraw(layer);
+  std::uint8_t* bytes = gfx::layerBytes(layer);
   if (!bytes) return;
   const auto& font = gfx::kit().font;
   const auto ink = static_cast<std::uint8_t>(colour);

@@ -28,9 +28,6 @@ class HostLink {
 
   // Screen memory or the text grid changed; present when a frame is due.
   virtual void displayChanged() = 0;
-  // The pause this host owed the PC at a change made while pauses were held (Machine::
-  // owePause), taken now. Only a host that owes pauses has one to take.
-  virtual void takeOwedPause() {}
   // Called just before and just after the display mode changes.
   virtual void modeChanging(VideoMode from, VideoMode to) = 0;
   virtual void modeChanged(VideoMode now) = 0;

@@ -14,7 +14,6 @@ QuietHost nobody;
 Machine::Machine() : host_(&nobody) {}
 
 void Machine::reset(const MachineConfig& config) {
-  deferred_ = nullptr;
   config_ = config;
   mode_ = VideoMode::startupText;
   screen_.fill(0);
@@ -26,34 +25,15 @@ void Machine::reset(const MachineConfig& config) {
   lineInput_ = false;
   reply_ = {};
   powerOff_ = false;
-  untoldChanges_ = 0;
-  pausesHeld_ = false;
-  pauseOwed_ = false;
   ems_ = Ems(config.emsDriver, config.emsPages);
   mouseHandler_ = nullptr;
 }
 
-void Machine::attach(HostLink* host) {
-  host_ = host ? host : &nobody;
-  untoldChanges_ = 0;
-  pauseOwed_ = false;
-}
-
-void Machine::takeOwedPause() {
-  if (!pauseOwed_) return;
-  pauseOwed_ = false;
-  const bool held = pausesHeld_;
-  pausesHeld_ = false;
-  host_->takeOwedPause();
-  pausesHeld_ = held;
-  checkPower();
-}
+void Machine::attach(HostLink* host) { host_ = host ? host : &nobody; }
 
 // No power check here: shutting down after a close still has to restore the display.
 bool Machine::setMode(VideoMode mode) {
   if (!host_->supports(mode)) return false;
-  finishScreenWrite();
-  untoldChanges_ = 0;
   host_->modeChanging(mode_, mode);
   mode_ = mode;
   switch (mode) {
@@ -67,10 +47,7 @@ bool Machine::setMode(VideoMode mode) {
   return true;
 }
 
-void Machine::expectUpdates(int count, double buildTimeShare) {
-  untoldChanges_ = 0;
-  host_->expectUpdates(count, buildTimeShare);
-}
+void Machine::expectUpdates(int count, double buildTimeShare) { host_->expectUpdates(count, buildTimeShare); }
 
 void Machine::print(std::string_view cp437) {
   if (mode_ == VideoMode::startupText) {
@@ -96,7 +73,6 @@ void Machine::keyPressed(std::optional<Keystroke> key) {
 }
 
 void Machine::waitForInput() {
-  finishScreenWrite();
   checkPower();
   host_->waitForInput();
   checkPower();
@@ -115,14 +91,12 @@ void Machine::waitForPress() {
   host_->pump();
   checkPower();
   const std::uint64_t before = presses_;
-  finishScreenWrite();
   host_->keyWaitBegins();
   while (presses_ == before) waitForInput();
 }
 
 Keystroke Machine::waitForKeystroke() {
   checkPower();
-  finishScreenWrite();
   host_->keyWaitBegins();
   return readKey();
 }

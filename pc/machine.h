@@ -67,61 +67,17 @@ class Machine {
   // Like the video BIOS: the new mode starts cleared, cursor at the top left. False, with the
   // mode unchanged, when the host cannot show that mode.
   bool setMode(VideoMode mode);
-  // Screen memory as anything that looks at it sees it: a copy left for later is made first.
-  std::uint8_t* screen() {
-    finishScreenWrite();
-    return screen_.data();
-  }
-  const std::uint8_t* screen() const {
-    finishScreenWrite();
-    return screen_.data();
-  }
-  // A copy onto the screen may be left for later: `finish` makes it, before anything reads
-  // screen memory, before a key wait, an input wait or a mode change, and at the next
-  // deferral of another copy. Whoever defers finishes it itself before changing what it
-  // copies from. The PC knows nothing of what is copied.
-  using ScreenWrite = void (*)();
-  void deferScreenWrite(ScreenWrite finish) {
-    if (deferred_ != finish) finishScreenWrite();
-    deferred_ = finish;
-  }
-  // Whether the copy that `finish` makes is still to be made.
-  bool screenWriteDeferred(ScreenWrite finish) const { return deferred_ == finish; }
-  void finishScreenWrite() const {
-    if (!deferred_) return;
-    const ScreenWrite finish = deferred_;
-    deferred_ = nullptr;
-    finish();
-  }
-  // Screen memory as it stands, a deferred copy not yet made: only for the one who made it.
-  std::uint8_t* screenAsItStands() { return screen_.data(); }
+  std::uint8_t* screen() { return screen_.data(); }
+  const std::uint8_t* screen() const { return screen_.data(); }
   const Palette& palette() const { return defaultVgaPalette(); }
   TextGrid& text() { return text_; }
   const TextGrid& text() const { return text_; }
-  // Tell the host that screen memory or the text grid changed.
-  [[gnu::always_inline]] void screenChanged() {
-    if (untoldChanges_ > 0) {
-      --untoldChanges_;
-    } else {
-      host_->displayChanged();
-    }
+  // Screen memory or the text grid changed: the host is told, and time passes for it there.
+  void screenChanged() {
+    host_->displayChanged();
     checkPower();
   }
-  // Host side: the next `count` changes go untold, for a host that has nothing to do at them;
-  // a power-off still stops the program at each. An announced run, a mode change and a new
-  // host are told of from their first change again.
-  void leaveChangesUntold(unsigned count) { untoldChanges_ = count; }
-  // Program side: while pauses are held (see PausesHeld), a host that would pause at a change,
-  // to pace its frames or hand over its turn, owes the pause instead, and the loop making the
-  // changes takes it between two of its steps. Where a pause unwinds the call stack, as on a
-  // web page, the loop's own code then needs nothing for it.
-  bool pausesHeld() const { return pausesHeld_; }
-  void holdPauses(bool held) { pausesHeld_ = held; }
-  bool pauseOwed() const { return pauseOwed_; }
-  // Takes the pause the host owes, if any, with pauses let go meanwhile.
-  void takeOwedPause();
-  // Host side: a pause put off while pauses are held; the host takes it in takeOwedPause.
-  void owePause() { pauseOwed_ = true; }
+  // The program is about to make `count` screen updates (see HostLink::expectUpdates).
   void expectUpdates(int count, double buildTimeShare);
   // Teletype output at the cursor; in the start-up text mode it goes to the host's terminal.
   void print(std::string_view cp437);
@@ -176,28 +132,12 @@ class Machine {
   bool lineInput_ = false;
   ReplyInEdit reply_;
   bool powerOff_ = false;
-  unsigned untoldChanges_ = 0;
-  bool pausesHeld_ = false;
-  bool pauseOwed_ = false;
   Ems ems_;
   MouseHandler mouseHandler_;
-  mutable ScreenWrite deferred_ = nullptr;
 };
 
 // The one PC of this process.
 extern Machine thePc;
 inline Machine& machine() { return thePc; }
-
-// Holds the PC's pauses for the scope of a loop that takes them itself, between its steps.
-class PausesHeld {
- public:
-  PausesHeld() : held_(machine().pausesHeld()) { machine().holdPauses(true); }
-  ~PausesHeld() { machine().holdPauses(held_); }
-  PausesHeld(const PausesHeld&) = delete;
-  PausesHeld& operator=(const PausesHeld&) = delete;
-
- private:
-  bool held_;
-};
 
 }  // namespace pc

@@ -1,5 +1,6 @@
 #include "program/atlas.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -58,7 +59,7 @@ void measureCoverage() {
     countSamples(pictureLayer, 0, 0, q);
     // Whole percentages must come out exactly whole, which single precision gives and
     // double alone does not (7/25 * 100).
-    s.coverage[c] = static_cast<float>(inkPercent());
+    s.coverage.set(static_cast<std::size_t>(c), static_cast<float>(inkPercent()));
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "pc/dos_file.h"
 #include "pc/machine.h"
+#include "program/coverage_table.h"
 
 namespace program {
 
@@ -21,7 +22,7 @@ struct State {
   std::string fileName;  // code page 437 bytes, as typed and completed
   std::int16_t quality = 0;
   bool consoleSet = false;  // the display was switched to the console
-  std::array<float, 256> coverage{};
+  CoverageTable coverage;
   std::array<std::int16_t, 256> atlasX{};
   std::array<std::int16_t, 256> atlasY{};
   std::array<std::int16_t, 256> inkOf{};

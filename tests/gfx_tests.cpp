@@ -137,8 +137,8 @@ TEST_F(Kit, keeps_the_screen_equal_to_the_layer_across_partial_copies) {
   }
 }
 
-// A copy onto the screen of the layer it mirrors reaches screen memory only when something
-// looks; whatever is drawn on the layer after the copy must not show before the next one.
+// A copy onto the screen of the layer it mirrors copies only what changed since the last one;
+// whatever is drawn on the layer after the copy must not show before the next one.
 TEST_F(Kit, shows_the_layer_as_it_was_at_its_last_copy_whatever_is_drawn_on_it_after) {
   struct Case {
     const char* what;
@@ -215,8 +215,8 @@ TEST_F(Kit, copies_blocks_onto_the_layer_the_screen_mirrors_as_onto_any_other) {
       {0, 0, 9, 9, -4, -6},                        // and before the left and top
       {0, 0, 9, 9, 320, 0},                        // wholly outside the clip box
       {5, 5, 4, 9, 0, 0},                          // empty
-      {0, 0, 319, 199, 0, 0},                      // more than the screen's log takes
-      {0, 0, 99, 99, 0, 0},                        // 10,000 pixels: as much
+      {0, 0, 319, 199, 0, 0},                      // the whole image
+      {0, 0, 99, 99, 0, 0},                        // 10,000 pixels
       {65000, 0, 65001, 1, 5, 5},                  // a source far right of its row, inside the layer
       {-65436, 205, -65435, 206, 7, 7},            // and far left of one past the image
       {lowest, lowest, highest, highest, 10, 10},  // corners as far apart as they go
@@ -252,7 +252,7 @@ class ScreenWatcher : public pc::QuietHost {
   std::vector<int> seen;
 };
 
-TEST_F(Kit, makes_a_deferred_copy_before_a_key_wait_and_before_shutting_down) {
+TEST_F(Kit, shows_each_copy_at_the_next_key_wait_and_at_shut_down) {
   ScreenWatcher watcher;
   pc::machine().attach(&watcher);
   gfxCopyLayer(2, 0);

@@ -1,7 +1,6 @@
 // The PC's waits, key counting and ways of ending, seen through a scripted host.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "gfx/reset.h"
@@ -68,28 +67,6 @@ TEST_F(MachineTest, raises_power_off_from_its_next_call_after_a_close) {
   EXPECT_THROW(pc.waitForPress(), pc::PowerOff);
   // Shutting down still works: the display can be restored.
   EXPECT_TRUE(pc.setMode(pc::VideoMode::startupText));
-}
-
-TEST_F(MachineTest, leaves_untold_the_changes_a_host_asked_for_until_a_run_a_mode_or_a_host_begins) {
-  auto& pc = pc::machine();
-  pc.leaveChangesUntold(3);
-  for (int i = 0; i < 5; ++i) pc.screenChanged();
-  EXPECT_EQ(host.displayChanges, 2);
-  const std::vector<std::function<void()>> starts = {
-      [&] { pc.expectUpdates(10, 1.0); },
-      [&] { pc.setMode(pc::VideoMode::mode13h); },
-      [&] { pc.attach(&host); },
-  };
-  for (const auto& start : starts) {
-    const int before = host.displayChanges;
-    pc.leaveChangesUntold(3);
-    start();
-    pc.screenChanged();
-    EXPECT_EQ(host.displayChanges, before + 1) << "told of from its first change";
-  }
-  pc.leaveChangesUntold(3);
-  pc.requestPowerOff();
-  EXPECT_THROW(pc.screenChanged(), pc::PowerOff) << "an untold change still stops at a power-off";
 }
 
 TEST_F(MachineTest, turns_an_interrupt_into_ctrl_c_only_during_line_input) {

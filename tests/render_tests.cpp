@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -39,7 +41,7 @@ void setUpSearch(const FindCase& c) {
   program::resetState();
   state().coverage.fill(0.0f);
   for (const Coverage& entry : c.coverage) {
-    state().coverage[static_cast<std::size_t>(entry.code)] = entry.value;
+    state().coverage.set(static_cast<std::size_t>(entry.code), entry.value);
   }
   state().target = static_cast<std::int16_t>(c.target);
   state().glyphIndex = before;
@@ -77,9 +79,32 @@ TEST(FindGlyph, keeps_the_last_glyph_when_nothing_is_within_ten_points) {
   }
 }
 
+TEST(FindGlyph, searches_again_once_the_coverage_table_changes) {
+  setUpSearch({"", 42, {{65, 42.0f}}, 0});
+  program::findGlyph();
+  ASSERT_EQ(state().glyphIndex, 65);
+  const std::vector<std::function<void()>> changes = {
+      [] { state().coverage.set(200, 42.5f); },
+      [] { state().coverage.fill(0.0f); },
+      [] { program::resetState(); },
+  };
+  const int expected[] = {200, before, before};
+  for (std::size_t n = 0; n < changes.size(); ++n) {
+    state().coverage.fill(0.0f);
+    state().coverage.set(65, 42.0f);
+    state().target = 42;
+    program::findGlyph();
+    changes[n]();
+    state().target = 42;
+    state().glyphIndex = before;
+    program::findGlyph();
+    EXPECT_EQ(state().glyphIndex, expected[n]) << "change " << n;
+  }
+}
+
 // The search said another way: with d the smallest distance of any code to the target,
 // nothing changes if d >= 10; otherwise the highest code closer than floor(d) + 1 wins.
-int expectedChoice(const std::array<float, 256>& coverage, int target, int previous) {
+int expectedChoice(const program::CoverageTable& coverage, int target, int previous) {
   double d = 1000.0;
   for (float value : coverage) d = std::min(d, std::fabs(static_cast<double>(value) - target));
   if (d >= 10.0) return previous;
@@ -100,13 +125,11 @@ TEST(FindGlyph, picks_the_highest_code_in_the_unit_interval_of_the_nearest_dista
     std::uniform_int_distribution<int> inkSamples(0, samples);
     std::uniform_int_distribution<int> sparse(0, 3);
     for (std::size_t i = 0; i < 256; ++i) {
-      state().coverage[i] = sparse(random) == 0
-                                ? static_cast<float>(inkSamples(random) * 100) / static_cast<float>(samples)
-                                : 0.0f;
-    }
-    // Some rounds leave 0 out, so that targets can lie beyond reach.
-    if (round % 3 == 0) {
-      for (float& value : state().coverage) value = value == 0.0f ? 50.0f : value;
+      const float value = sparse(random) == 0
+                              ? static_cast<float>(inkSamples(random) * 100) / static_cast<float>(samples)
+                              : 0.0f;
+      // Some rounds leave 0 out, so that targets can lie beyond reach.
+      state().coverage.set(i, round % 3 == 0 && value == 0.0f ? 50.0f : value);
     }
     for (int target = 0; target <= 100; ++target) {
       state().target = static_cast<std::int16_t>(target);
@@ -125,8 +148,6 @@ TEST(BlockCount, multiplies_the_blocks_of_a_band_by_the_bands) {
       {8, 41 * 22},    // x 0..320, y 192 down to 3
   };
   for (const auto& [q, blocks] : cases) EXPECT_EQ(program::blockCount(q), blocks) << q;
-  EXPECT_EQ(program::blockCount(1), 32100);
-  EXPECT_EQ(program::blockCount(8), 902);
 }
 
 class MeasureBlock : public support::StageTest {};
@@ -238,7 +259,7 @@ TEST_F(PlaceGlyph, adds_the_ink_of_the_glyph_square_to_the_art_layer_and_shows_i
   state().atlasY[200] = 40;
   for (int i = 0; i < 8; ++i) gfxPset(program::atlasLayer, i, 40 + i, 15);
   gfxPset(program::atlasLayer, 8, 40, 15);
-  state().coverage[200] = 50.0f;
+  state().coverage.set(200, 50.0f);
   state().target = 50;
   state().quality = 2;
   state().x = 100;
@@ -264,7 +285,7 @@ TEST_F(PlaceGlyph, takes_the_column_right_of_the_cell_at_quality_8) {
   state().atlasY[200] = 40;
   gfxPset(program::atlasLayer, 8, 43, 15);  // in the next cell
   gfxPset(program::atlasLayer, 2, 48, 15);  // in the cell below
-  state().coverage[200] = 50.0f;
+  state().coverage.set(200, 50.0f);
   state().target = 50;
   state().quality = 8;
   state().x = 16;
@@ -339,42 +360,33 @@ TEST_F(RenderArt, walks_the_bands_from_the_bottom_up_and_marks_each_block) {
   }
 }
 
-// A host that must not wait inside the walk owes its pauses instead: each is taken right
-// after the block that owed it, with pauses let go, and the walk draws what it draws unpaused.
-TEST_F(RenderArt, takes_each_pause_the_host_owes_after_its_block_and_draws_the_same) {
+// Whatever the host looks at when told of a block's change is the art layer with that block
+// placed: no earlier block missing, no later one ahead.
+TEST_F(RenderArt, shows_the_art_layer_as_it_stands_at_every_change_of_the_walk) {
   for (int q : {1, 8}) {
-    std::vector<std::uint8_t> screens[2];
-    for (const int owedEvery : {0, 7}) {
-      SCOPED_TRACE("quality " + std::to_string(q) + ", a pause owed every " + std::to_string(owedEvery));
-      if (!gfxIsInitialised()) SetUp();
-      host = pressingSpace();
-      for (int i = 0; i < 64000; i += 13) gfxPset(program::pictureLayer, i % 320, i / 320, 15);
-      state().quality = static_cast<std::int16_t>(q);
-      std::vector<int> owedAt;
-      host.onDisplayChange = [&] {
-        if (!pc::machine().pausesHeld() || owedEvery == 0 || host.displayChanges % owedEvery != 0) return;
-        pc::machine().owePause();
-        owedAt.push_back(host.displayChanges);
-      };
-      std::vector<std::uint8_t>& finalScreen = screens[owedEvery == 0 ? 0 : 1];
-      host.onKeyWait = [&] {
-        const std::uint8_t* screen = pc::machine().screen();
-        finalScreen.assign(screen, screen + 64000);
-      };
-      EXPECT_THROW(program::renderArt(), program::EndOfRun);
-      EXPECT_EQ(host.displayChangesAtOwedPause, owedAt);
-      EXPECT_EQ(host.owedPausesTakenWhileHeld, 0);
-      EXPECT_FALSE(pc::machine().pausesHeld());
-      EXPECT_FALSE(pc::machine().pauseOwed());
-      if (owedEvery != 0) {
-        // Only the walk's changes owe one, the last block's included, which is taken before
-        // the key wait at the mosaic.
-        const int walkStart = host.displayChangesAtAnnouncement.at(0);
-        const int walkEnd = host.displayChangesAtKeyWait.at(1);
-        EXPECT_EQ(owedAt.size(), static_cast<std::size_t>(walkEnd / owedEvery - walkStart / owedEvery));
-      }
-    }
-    EXPECT_EQ(screens[0], screens[1]) << "quality " << q;
+    SCOPED_TRACE("quality " + std::to_string(q));
+    if (!gfxIsInitialised()) SetUp();
+    host = pressingSpace();
+    // Code 254 (a small square) fits a block a third full of ink, 255 an empty one.
+    state().atlasX[254] = 8 * (254 % 40);
+    state().atlasY[254] = 8 * (254 / 40);
+    gfxPrint(program::atlasLayer, "\xFE", state().atlasX[254], state().atlasY[254], 15);
+    state().coverage.set(254, 33.0f);
+    for (int i = 0; i < 64000; i += 3) gfxPset(program::pictureLayer, i % 320, i / 320, 15);
+    state().quality = static_cast<std::int16_t>(q);
+    int walkChanges = 0;
+    int compared = 0;
+    host.onDisplayChange = [&] {
+      if (host.announced.empty() || host.keyWaits != 1) return;  // the walk's changes only
+      // Every change at quality 8, a spread of them at quality 1.
+      if (walkChanges++ % (q == 1 ? 97 : 1) != 0) return;
+      ++compared;
+      ASSERT_EQ(std::memcmp(pc::machine().screen(), gfxLayerPixels(program::artLayer), 64000), 0)
+          << "at change " << walkChanges;
+    };
+    EXPECT_THROW(program::renderArt(), program::EndOfRun);
+    EXPECT_EQ(walkChanges, program::blockCount(q));
+    EXPECT_GT(compared, 300);
   }
 }
 

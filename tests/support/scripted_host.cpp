@@ -55,11 +55,6 @@ void ScriptedHost::displayChanged() {
   if (onDisplayChange) onDisplayChange();
 }
 
-void ScriptedHost::takeOwedPause() {
-  displayChangesAtOwedPause.push_back(displayChanges);
-  if (pc::machine().pausesHeld()) ++owedPausesTakenWhileHeld;
-}
-
 void ScriptedHost::modeChanging(pc::VideoMode, pc::VideoMode to) { modesSeen.push_back(to); }
 
 void ScriptedHost::keyWaitBegins() {

@@ -60,15 +60,12 @@ class ScriptedHost final : public pc::QuietHost {
   };
   std::vector<Announcement> announced;            // every expectUpdates
   std::vector<int> displayChangesAtAnnouncement;  // displayChanges at each of them
-  std::vector<int> displayChangesAtOwedPause;     // displayChanges at each owed pause taken
-  int owedPausesTakenWhileHeld = 0;               // ones taken with the PC still holding pauses
   std::string startupText;                        // all text written to the start-up display
 
   bool supports(pc::VideoMode mode) const override;
   void pump() override;
   void waitForInput() override;
   void displayChanged() override;
-  void takeOwedPause() override;
   void modeChanging(pc::VideoMode from, pc::VideoMode to) override;
   void keyWaitBegins() override;
   void expectUpdates(int count, double buildTimeShare) override;
