@@ -44,7 +44,7 @@ void copyAnyBlock(int source, int x1, int y1, int x2, int y2, int destination, i
     if (!rowDrawn) continue;
     anyDrawn = true;
     if (!marks) continue;
-    marks->sinceShown.mark(row, left, right);
+    marks->sinceShown.mark(row, row, left, right);
     marks->sinceCleared.mark(row, row, left, right);
   }
   if (!anyDrawn) return;

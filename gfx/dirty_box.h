@@ -1,7 +1,7 @@
 #pragma once
-// Where a layer's image may hold anything but colour 0 since it was last cleared, as one box
-// around all that was drawn. A clear then costs what was drawn since, and marking a change
-// costs four comparisons, which the walk makes at every block.
+// One box around all that changed on a layer's image since some moment: since it was last
+// cleared, or since the screen last took it. A clear, or a copy onto the screen, then costs
+// what changed since, and marking a change costs four comparisons.
 
 #include "pc/machine.h"
 

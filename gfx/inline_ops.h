@@ -44,19 +44,17 @@ inline bool copyInnerBlock(int source, int x1, int y1, int x2, int y2, int desti
   OffscreenLayer& changed = k.layers[static_cast<std::size_t>(destination - 1)];
   const std::uint8_t* from = k.layers[static_cast<std::size_t>(source - 1)].bytes + fromFirst;
   std::uint8_t* to = changed.bytes + width * y + x;
-  bool anyDrawn = false;
+  std::uint8_t anyInk = 0;
   for (int row = 0; row <= lastRow; ++row, from += width, to += width) {
-    std::uint8_t rowInk = 0;
     for (int column = 0; column <= lastColumn; ++column) {
       const std::uint8_t colour = from[column];
-      rowInk |= colour;
+      anyInk |= colour;
       if (colour != 0) to[column] = colour;
     }
-    if (rowInk == 0) continue;
-    changed.sinceShown.mark(y + row, x, x + lastColumn);
-    anyDrawn = true;
   }
-  if (anyDrawn) changed.sinceCleared.mark(y, y + lastRow, x, x + lastColumn);
+  if (anyInk == 0) return true;
+  changed.sinceShown.mark(y, y + lastRow, x, x + lastColumn);
+  changed.sinceCleared.mark(y, y + lastRow, x, x + lastColumn);
   return true;
 }
 
@@ -64,13 +62,17 @@ inline bool copyInnerBlock(int source, int x1, int y1, int x2, int y2, int desti
 inline void copyChangesToScreen(OffscreenLayer& shown) {
   const std::uint8_t* from = shown.bytes;
   std::uint8_t* to = pc::machine().screen();
-  shown.sinceShown.drain([&](int offset, int length) {
-    // The walk leaves a block's width a row, which a loop copies quicker than a call.
-    if (length > 16) {
-      std::memcpy(to + offset, from + offset, static_cast<std::size_t>(length));
-      return;
+  shown.sinceShown.drain([&](int top, int bottom, int left, int right) {
+    const int length = right - left + 1;
+    for (int offset = pc::Machine::mode13hWidth * top + left; top <= bottom;
+         ++top, offset += pc::Machine::mode13hWidth) {
+      // The walk leaves a block of a few bytes a row, which a loop copies quicker than a call.
+      if (length > 16) {
+        std::memcpy(to + offset, from + offset, static_cast<std::size_t>(length));
+        continue;
+      }
+      for (int i = offset; i < offset + length; ++i) to[i] = from[i];
     }
-    for (int i = offset; i < offset + length; ++i) to[i] = from[i];
   });
 }
 

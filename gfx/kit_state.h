@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "gfx/dirty_box.h"
-#include "gfx/dirty_rows.h"
 #include "gfx/layout.h"
 #include "pc/ems.h"
 #include "pc/machine.h"
@@ -18,7 +17,8 @@ namespace gfx {
 struct OffscreenLayer {
   pc::Ems::Handle handle = -1;
   std::uint8_t* bytes = nullptr;  // 65,536 bytes, four EMS pages
-  DirtyRows sinceShown;           // changes the screen has not taken yet
+  // What changed since the screen last took the layer: a copy onto the screen copies that.
+  DirtyBox sinceShown;
   // Where the image may hold anything but colour 0: the changes since it was last cleared.
   // A clear then costs what was drawn since, and so does showing the cleared layer.
   DirtyBox sinceCleared;
@@ -64,7 +64,7 @@ inline void touchedSpan(int layer, int y, int first, int last) {
     k.screenMirrors = -1;
   } else {
     OffscreenLayer& changed = k.layers[static_cast<std::size_t>(layer - 1)];
-    changed.sinceShown.mark(y, first, last);
+    changed.sinceShown.mark(y, y, first, last);
     changed.sinceCleared.mark(y, y, first, last);
   }
 }
@@ -76,7 +76,7 @@ inline void touchedBox(int layer, int top, int bottom, int left, int right) {
     k.screenMirrors = -1;
   } else {
     OffscreenLayer& changed = k.layers[static_cast<std::size_t>(layer - 1)];
-    changed.sinceShown.markRows(top, bottom, left, right);
+    changed.sinceShown.mark(top, bottom, left, right);
     changed.sinceCleared.mark(top, bottom, left, right);
   }
 }

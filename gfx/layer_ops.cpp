@@ -26,11 +26,7 @@ void gfxClearLayer(int layer) {
         std::memset(bytes + width * y + left, 0, static_cast<std::size_t>(right - left + 1));
       }
     }
-    if (top == 0 && bottom == pc::Machine::mode13hHeight - 1 && left == 0 && right == width - 1) {
-      cleared.sinceShown.markAll();
-    } else {
-      cleared.sinceShown.markRows(top, bottom, left, right);
-    }
+    cleared.sinceShown.mark(top, bottom, left, right);
   });
 }
 
