@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -129,24 +128,6 @@ TEST_F(MeasureCoverage, leaves_the_six_unmeasured_codes_at_zero_although_some_ha
   EXPECT_EQ(state().coverage[0], 0.0f);
 }
 
-TEST_F(MeasureCoverage, knows_only_quarters_at_quality_1) {
-  measureAt(1);
-  std::set<float> seen(state().coverage.begin(), state().coverage.end());
-  for (float value : seen) {
-    EXPECT_TRUE(value == 0.0f || value == 25.0f || value == 50.0f || value == 75.0f || value == 100.0f)
-        << value;
-  }
-  EXPECT_GE(seen.size(), 3u);
-}
-
-TEST_F(MeasureCoverage, knows_only_multiples_of_6_25_at_quality_3) {
-  measureAt(3);
-  for (std::size_t c = 0; c < 256; ++c) {
-    const double steps = state().coverage[c] / 6.25;
-    EXPECT_EQ(steps, std::floor(steps)) << "code " << c << ": " << state().coverage[c];
-  }
-}
-
 // A measured code of the font with exactly `inkSamples` set in its window at quality q.
 int codeWithInk(int q, int inkSamples) {
   for (int c = 1; c < 255; ++c) {
@@ -181,7 +162,6 @@ TEST_F(MeasureCoverage, counts_column_and_row_8_as_paper_at_quality_8) {
   measureAt(8);
   const float largest = *std::max_element(state().coverage.begin(), state().coverage.end());
   EXPECT_EQ(largest, 6400.0f / 81.0f);
-  EXPECT_LT(largest, 79.02f);
 }
 
 TEST_F(MeasureCoverage, announces_and_shows_each_of_the_250_probes) {

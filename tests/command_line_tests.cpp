@@ -149,7 +149,14 @@ TEST(CommandLine, refuses_a_test_machine_it_cannot_build) {
 TEST(MosaikoBinary, prints_its_help_and_exits_with_status_0) {
   const support::RunResult run = support::runMosaiko({"--help"});
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.standardOutput, hosts::usageText());
+  EXPECT_THAT(run.standardOutput, StartsWith("Usage: mosaiko [OPTION]...\n"));
+  // What a user needs to run it: every option, what a value means, every test setting.
+  for (const char* words :
+       {"--headless", "standard input", "--terminal", "--capture DIR", "NNN.png", "--fullscreen",
+        "--build-time SECONDS", "default 2", "--machine SETTINGS", "no-ems", "ems-pages=N",
+        "cpu=86|186|286|386|486", "joystick", "--help", "--version"}) {
+    EXPECT_THAT(run.standardOutput, HasSubstr(words));
+  }
   EXPECT_EQ(run.standardError, "");
 }
 

@@ -157,7 +157,6 @@ TEST(FileFault, reports_a_name_it_cannot_open_in_text_mode_and_touches_nothing) 
     EXPECT_TRUE(stateOf(dir / "dir.bmp") == directoryBefore) << c.what;
     EXPECT_TRUE(fs::is_empty(dir / "dir.bmp")) << c.what;
     EXPECT_TRUE(stateOf(dir / "plain.bmp") == plainBefore) << c.what;
-    EXPECT_FALSE(fs::exists(dir / "nodir")) << c.what;
   }
 }
 

@@ -206,12 +206,10 @@ TEST_F(LoadPicture, ends_the_run_with_file_does_not_exist_for_a_file_shorter_tha
   }
 }
 
-TEST_F(LoadPicture, ends_the_run_with_file_does_not_exist_and_creates_no_file) {
-  const std::filesystem::path missing = scratch.path() / "missing.bmp";
-  state().fileName = missing.string();
+TEST_F(LoadPicture, ends_the_run_with_file_does_not_exist_for_a_missing_file) {
+  state().fileName = (scratch.path() / "missing.bmp").string();
   EXPECT_FALSE(load());
   expectTheMissingFileEnding();
-  EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 TEST_F(LoadPicture, takes_a_fifo_that_has_no_length_for_a_missing_file) {

@@ -71,9 +71,15 @@ TEST_F(ScreenPixelsTest, draws_console_text_in_the_8x16_font_white_on_black) {
 
 TEST_F(ScreenPixelsTest, draws_the_text_screen_at_80_by_25_cells) {
   machine.setMode(pc::VideoMode::text3);
+  machine.text().set(0, 0, 'M');
+  machine.text().set(24, 79, 'Z');
+  machine.text().setCursorVisible(false);
   hosts::paintScreen(machine, pixels);
-  EXPECT_EQ(pixels.width, 640);
-  EXPECT_EQ(pixels.height, 400);
+  ASSERT_EQ(pixels.width, 640);
+  ASSERT_EQ(pixels.height, 400);
+  EXPECT_TRUE(showsGlyph(0, 0, 'M'));
+  EXPECT_TRUE(showsGlyph(24, 79, 'Z'));
+  EXPECT_TRUE(showsGlyph(12, 40, ' '));
 }
 
 TEST_F(ScreenPixelsTest, underlines_the_cell_at_the_cursor) {
