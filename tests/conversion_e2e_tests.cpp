@@ -218,7 +218,11 @@ TEST(ConversionRun, leaves_the_screen_black_for_a_picture_without_ink) {
   }
 }
 
-TEST(ConversionRun, rebuilds_each_picture_out_of_the_glyphs_the_search_picks) {
+// Whole walks at each quality the dialogue takes, one quality a case.
+class ConversionAtQuality : public testing::TestWithParam<int> {};
+
+TEST_P(ConversionAtQuality, rebuilds_each_picture_out_of_the_glyphs_the_search_picks) {
+  const int q = GetParam();
   struct Case {
     const char* name;
     bool (*inkAt)(int x, int y);
@@ -235,34 +239,37 @@ TEST(ConversionRun, rebuilds_each_picture_out_of_the_glyphs_the_search_picks) {
   for (const Case& c : pictures) {
     const std::string bytes = support::Bitmap(inkAndPaperPalette(), picture(c.inkAt)).bytes();
     const std::vector<std::uint8_t> twoTone = support::twoToneOf(bytes);
-    for (int q : {1, 3, 8}) {
-      support::TempDir dir;
-      const auto run = convert(dir, bytes, q);
-      const std::string what = std::string(c.name) + " at quality " + std::to_string(q);
-      EXPECT_EQ(run.result.exitStatus, 0) << what;
-      EXPECT_EQ(run.result.standardOutput, "") << what;
-      ASSERT_EQ(run.captures, wholeRunCaptures) << what;
-      expectScreen(dir, "002.png", twoTone, what);
-      const std::vector<std::uint8_t> mosaic = mosaicOf(twoTone, q);
-      expectScreen(dir, "003.png", mosaic, what);
-      expectScreen(dir, "004.png", mosaic, what);
-    }
+    support::TempDir dir;
+    const auto run = convert(dir, bytes, q);
+    const std::string what = std::string(c.name) + " at quality " + std::to_string(q);
+    EXPECT_EQ(run.result.exitStatus, 0) << what;
+    EXPECT_EQ(run.result.standardOutput, "") << what;
+    ASSERT_EQ(run.captures, wholeRunCaptures) << what;
+    expectScreen(dir, "002.png", twoTone, what);
+    const std::vector<std::uint8_t> mosaic = mosaicOf(twoTone, q);
+    expectScreen(dir, "003.png", mosaic, what);
+    expectScreen(dir, "004.png", mosaic, what);
   }
 }
 
-TEST(ConversionRun, rebuilds_a_sample_picture_out_of_the_glyphs_the_search_picks) {
-  const auto bytes = support::readFile(std::string(MOSAIKO_SAMPLES_DIR) + "/wizard.bmp");
-  ASSERT_TRUE(bytes);
-  const std::vector<std::uint8_t> twoTone = support::twoToneOf(*bytes);
-  for (int q : {1, 3, 8}) {
+TEST_P(ConversionAtQuality, rebuilds_each_sample_out_of_the_glyphs_the_search_picks) {
+  const int q = GetParam();
+  for (const char* name : {"logo", "wizard", "rose", "granite", "netscape"}) {
+    const auto bytes = support::readFile(std::string(MOSAIKO_SAMPLES_DIR) + "/" + name + ".bmp");
+    ASSERT_TRUE(bytes) << name;
     support::TempDir dir;
     const auto run = convert(dir, *bytes, q);
-    const std::string what = "wizard at quality " + std::to_string(q);
+    const std::string what = std::string(name) + " at quality " + std::to_string(q);
     EXPECT_EQ(run.result.exitStatus, 0) << what;
     ASSERT_EQ(run.captures, wholeRunCaptures) << what;
-    expectScreen(dir, "003.png", mosaicOf(twoTone, q), what);
+    expectScreen(dir, "003.png", mosaicOf(support::twoToneOf(*bytes), q), what);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Qualities, ConversionAtQuality, testing::Range(1, 9),
+                         [](const testing::TestParamInfo<int>& quality) {
+                           return "quality_" + std::to_string(quality.param);
+                         });
 
 TEST(ConversionRun, covers_an_all_ink_picture_at_quality_8_with_full_blocks_but_one_row_a_band) {
   // Worked by hand, given two facts of the font checked first: glyph 219 (the full block) is
