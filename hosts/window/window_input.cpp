@@ -8,6 +8,7 @@
 #include "hosts/window/display_watch.h"
 #include "hosts/window/key_translation.h"
 #include "hosts/window/window_host.h"
+#include "hosts/window/window_manager_grab.h"
 #include "pc/machine.h"
 
 namespace hosts {
@@ -32,6 +33,9 @@ bool WindowHost::handleEvent(const SDL_Event& event) {
     case SDL_DROPFILE: return handleDrop(event.drop);
     case SDL_SYSWMEVENT:
       if (watch_) watch_->note(event);
+      // The window manager took the modifier's gesture (Alt+drag, its own shortcut): the
+      // key or button that went with it went there.
+      if (beginsAGrabElsewhere(event)) loneModifier_.reset();
       return false;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET: dirty_ = true; return false;
