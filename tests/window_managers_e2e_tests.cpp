@@ -1,5 +1,6 @@
 // The window under the window managers users run on X11 (openbox, xfwm4, fluxbox, i3), each
-// on an X server of the test's own: the managers' own Alt gestures end no key wait.
+// on an X server of the test's own: the managers' own Alt gestures end no key wait, and the
+// pointer hides whenever the window fills the screen, however it came to fill it.
 //
 // That a key wait goes on is seen without waiting for nothing to happen: a screenshot key after the
 // gesture saves a screenshot only where the wait did not end the run first, since the window
@@ -203,8 +204,9 @@ TEST_P(AltDrag, moves_the_window_without_ending_either_key_wait_where_a_lone_alt
 
 INSTANTIATE_TEST_SUITE_P(Managers, AltDrag, testing::Values(openbox, xfwm4, fluxbox), support::nameOfCase);
 
-// i3 takes Alt+f for its full screen: neither the f nor the Alt is the run's.
-TEST_F(ManagedWindow, lets_i3_s_alt_f_fill_the_screen_ending_no_key_wait) {
+// i3 takes Alt+f for its full screen: neither the f nor the Alt is the run's, and the window
+// then fills the screen, which hides the pointer as Alt+Enter does.
+TEST_F(ManagedWindow, lets_i3_s_alt_f_fill_the_screen_ending_no_key_wait_and_hiding_the_pointer) {
   startManager(i3);
   if (IsSkipped()) return;
   startAndFocus();
@@ -215,9 +217,55 @@ TEST_F(ManagedWindow, lets_i3_s_alt_f_fill_the_screen_ending_no_key_wait) {
   press("alt+f");
   ASSERT_TRUE(awaitGeometry("1024x768")) << "i3 did not make the window full screen; " << geometry();
   ASSERT_TRUE(handledSoFar()) << "Alt+f ended the final wait; " << ending();
+  xdotool({"mousemove", "512", "384"});
+  EXPECT_TRUE(awaitPointerHidden(true)) << "the pointer shows over the full screen";
+
   press("alt+f");
   ASSERT_TRUE(handledSoFar()) << "Alt+f ended the final wait; " << ending();
+  EXPECT_TRUE(awaitPointerHidden(false)) << "the pointer stays hidden over the tiled window";
   press("Alt_L");
+  expectQuietEnd(mosaiko_->waitFor(30s));
+}
+
+// The window manager's own full screen (_NET_WM_STATE_FULLSCREEN, as wmctrl asks for it)
+// hides the pointer, and leaving it, through the manager or with Alt+Enter, shows it again.
+TEST_F(ManagedWindow, hides_the_pointer_while_the_window_manager_holds_it_full_screen) {
+  if (!support::findOnPath("wmctrl")) GTEST_SKIP() << "wmctrl is not installed";
+  startManager(openbox);
+  if (IsSkipped()) return;
+  startAndFocus();
+  reachTheTwoTonePicture();
+  xdotool({"mousemove", "--window", std::to_string(window_), "100", "100"});
+  ASSERT_TRUE(awaitPointerHidden(false)) << "the pointer is hidden over the window";
+
+  const auto wmctrl = [&](const char* change) {
+    const auto done =
+        support::runTool("wmctrl", {"-i", "-r", std::to_string(window_), "-b", change}, displayEnvironment());
+    ASSERT_TRUE(done.end && done.end->exitStatus == 0) << "wmctrl: " << support::describe(done.end);
+  };
+  wmctrl("add,fullscreen");
+  ASSERT_TRUE(awaitGeometry("1024x768")) << geometry();
+  xdotool({"mousemove", "512", "384"});
+  EXPECT_TRUE(awaitPointerHidden(true)) << "the pointer shows over the full screen";
+
+  wmctrl("remove,fullscreen");
+  ASSERT_TRUE(awaitGeometry("640x480")) << geometry();
+  xdotool({"mousemove", "--window", std::to_string(window_), "100", "100"});
+  EXPECT_TRUE(awaitPointerHidden(false)) << "the pointer stays hidden over the window";
+
+  // Alt+Enter leaves it, as it leaves its own.
+  wmctrl("add,fullscreen");
+  ASSERT_TRUE(awaitGeometry("1024x768")) << geometry();
+  press("alt+Return");
+  ASSERT_TRUE(awaitGeometry("640x480")) << "Alt+Enter did not leave the full screen; " << geometry();
+  xdotool({"mousemove", "--window", std::to_string(window_), "100", "100"});
+  EXPECT_TRUE(awaitPointerHidden(false)) << "the pointer stays hidden over the window";
+
+  ASSERT_TRUE(handledSoFar()) << ending();
+  EXPECT_FALSE(std::filesystem::exists(captured("003.png"))) << "the wait ended";
+  press("space");
+  ASSERT_TRUE(awaitCapture("003.png")) << ending();
+  press("space");
   expectQuietEnd(mosaiko_->waitFor(30s));
 }
 

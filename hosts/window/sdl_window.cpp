@@ -56,6 +56,18 @@ SdlWindow::~SdlWindow() {
 
 bool SdlWindow::isFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
+bool SdlWindow::fillsTheScreen() const {
+  if (isFullscreen()) return true;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  SDL_Rect bounds{};
+  if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return false;
+  SDL_Rect area{};
+  SDL_GetWindowPosition(window_, &area.x, &area.y);
+  SDL_GetWindowSize(window_, &area.w, &area.h);
+  return area.x <= bounds.x && area.y <= bounds.y && area.x + area.w >= bounds.x + bounds.w &&
+         area.y + area.h >= bounds.y + bounds.h;
+}
+
 void SdlWindow::setFullscreen(bool fullscreen) {
   SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }

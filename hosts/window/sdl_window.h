@@ -27,7 +27,11 @@ class SdlWindow {
   SDL_Renderer* renderer() const { return renderer_; }
   std::uint32_t id() const { return SDL_GetWindowID(window_); }
 
+  // Full screen as SDL set it (Alt+Enter, --fullscreen).
   bool isFullscreen() const;
+  // Full screen however it came to be: SDL's, or the window manager's own (its
+  // _NET_WM_STATE_FULLSCREEN, which SDL does not count), or a window as big as its display.
+  bool fillsTheScreen() const;
   // SDL 2.32 returns only once the window manager has made the switch, SDL 2.26 at once.
   void setFullscreen(bool fullscreen);
   // The refresh rate of the display the window is on, 60 where it is not known.

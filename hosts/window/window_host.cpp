@@ -201,17 +201,20 @@ void WindowHost::restoreTitleIfDue() {
 }
 
 void WindowHost::showPointerUnlessFullscreen() {
-  if (window_) showPointer(!window_->isFullscreen());
+  if (window_) showPointer(!window_->fillsTheScreen());
 }
 
 void WindowHost::showPointer(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
 
 void WindowHost::toggleFullscreen() {
   if (!window_) return;
-  const bool toFullscreen = !window_->isFullscreen();
+  const bool toFullscreen = !window_->fillsTheScreen();
   // The pointer first: where the switch waits for the window manager, a pointer changed
   // after it would stand over the full screen, or be missing from the window, meanwhile.
   showPointer(!toFullscreen);
+  // SDL leaves only a full screen it knows of, and the window manager's own (wmctrl, i3's
+  // Alt+f) it does not: it is made SDL's first.
+  if (!toFullscreen && !window_->isFullscreen()) window_->setFullscreen(true);
   window_->setFullscreen(toFullscreen);
   // Where the window manager refused, the pointer follows what it made.
   showPointerUnlessFullscreen();

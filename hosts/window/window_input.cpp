@@ -121,7 +121,7 @@ void WindowHost::handleWindowEvent(const SDL_WindowEvent& window) {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED: dirty_ = true; break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      // The window manager may have taken the window to fullscreen or back.
+      // The window manager may have taken the window to full screen or back.
       showPointerUnlessFullscreen();
       dirty_ = true;
       break;
@@ -132,6 +132,8 @@ void WindowHost::handleWindowEvent(const SDL_WindowEvent& window) {
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
       if (window_) pacer_.setRefreshHz(window_->refreshHz());
+      // A full screen's window moves to the display's corner after its size has changed.
+      showPointerUnlessFullscreen();
       break;
     default: break;
   }
