@@ -7,12 +7,12 @@
 # tool that a release does not carry is left out there, and its tests say they skip for it.
 set -euo pipefail
 
-# What building and running needs: the compiler, SDL2 (and Xlib, which the window watches for
-# the display going away) and libpng, the fonts the build turns into tables, and ImageMagick
-# for the sample pictures.
+# What building and running needs: the compiler, SDL2 (and Xlib and libwayland, which the
+# window watches for the display going away) and libpng, the fonts the build turns into
+# tables, and ImageMagick for the sample pictures.
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libx11-dev libpng-dev zlib1g-dev console-data
+  libsdl2-dev libx11-dev libwayland-dev libpng-dev zlib1g-dev console-data
   imagemagick dpkg-dev
 )
 test=false web=false webTest=false
@@ -35,12 +35,14 @@ if $test; then
   # import; the fuzzers need clang's libFuzzer; the format check needs clang-format; the
   # install and package tests read the man page and check the desktop entry, the AppStream
   # data and the package; the desktop entry is started as a launcher does by dex, the
-  # window's class read by xprop, and its Wayland app_id seen under weston; test-fresh.sh
-  # makes its chroots with debootstrap.
+  # window's class read by xprop, and its Wayland app_id seen under weston (where libdecor
+  # says nothing only with a plugin to draw the window's frame); the window managers' own
+  # gestures come from xfwm4 (on a session bus), fluxbox and i3, their full screen from
+  # wmctrl; test-fresh.sh makes its chroots with debootstrap.
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox xdotool xclip libxfixes-dev
     tmux clang clang-format xterm kitty xfonts-base fonts-dejavu-core libgl1 libgl1-mesa-dri
     man-db desktop-file-utils appstream lintian debootstrap screen konsole rxvt-unicode lxterminal
-    dex x11-utils weston)
+    dex x11-utils weston libdecor-0-plugin-1-cairo xfwm4 dbus fluxbox i3-wm wmctrl)
   optional+=(mlterm)
 fi
 

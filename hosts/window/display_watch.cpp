@@ -4,8 +4,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <unistd.h>
+#include <wayland-client-core.h>
 
 #include <cstdio>
+#include <string_view>
 
 namespace hosts {
 namespace {
@@ -22,6 +24,7 @@ struct Watched {
   Display* display = nullptr;
   Window window = 0;
   int glxErrorBase = -1;
+  wl_display* wayland = nullptr;
   DisplayLoss loss = DisplayLoss::none;
 };
 Watched watched;
@@ -52,12 +55,22 @@ int onProtocolError(Display*, XErrorEvent* error) {
 // path. What it printed is flushed, then one line of ours.
 [[noreturn]] int onConnectionLost(Display*) {
   std::fflush(stdout);
-  static constexpr char line[] = "mosaiko: lost the connection to the display\n";
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
+  const std::string_view line = lossLine(DisplayLoss::connectionLost);
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+  [[maybe_unused]] const ssize_t ended = write(STDERR_FILENO, "\n", 1);
   _exit(0);
 }
 
 }  // namespace
+
+const char* lossLine(DisplayLoss loss) {
+  switch (loss) {
+    case DisplayLoss::windowDestroyed: return "mosaiko: the window was destroyed from outside";
+    case DisplayLoss::connectionLost: return "mosaiko: lost the connection to the display";
+    case DisplayLoss::none: break;
+  }
+  return "";
+}
 
 void installDisplayErrorHandlers() {
   if (handlersInstalled) return;
@@ -70,8 +83,9 @@ DisplayWatch::DisplayWatch(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   watched = Watched{};
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  watch(info.info.x11.display, info.info.x11.window);
+  if (!window || !SDL_GetWindowWMInfo(window, &info)) return;
+  if (info.subsystem == SDL_SYSWM_X11) watch(info.info.x11.display, info.info.x11.window);
+  if (info.subsystem == SDL_SYSWM_WAYLAND) watched.wayland = info.info.wl.display;
 }
 
 DisplayWatch::DisplayWatch(Display* display, unsigned long window) {
@@ -91,7 +105,14 @@ void DisplayWatch::watch(Display* display, unsigned long window) {
 
 DisplayWatch::~DisplayWatch() { watched = Watched{}; }
 
-DisplayLoss DisplayWatch::loss() const { return watched.loss; }
+DisplayLoss DisplayWatch::loss() const {
+  // libwayland notes the error that broke the connection (EPIPE where the compositor went)
+  // and keeps it; only a connection that still works has none.
+  if (watched.loss == DisplayLoss::none && watched.wayland && wl_display_get_error(watched.wayland) != 0) {
+    watched.loss = DisplayLoss::connectionLost;
+  }
+  return watched.loss;
+}
 
 void DisplayWatch::listen() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
 

@@ -6,6 +6,9 @@
 // noted, so that the host ends the run through the program's end step; the connection lost
 // (the X server ended, xkill) ends the process at once with status 0 and one line on
 // standard error, since nothing may touch SDL's video after that.
+//
+// On Wayland, SDL turns a broken connection (the compositor ended) into a quit event, and
+// libwayland keeps the connection's error: the host asks for it there.
 
 #include <SDL.h>
 
@@ -16,7 +19,10 @@ struct _XDisplay;
 
 namespace hosts {
 
-enum class DisplayLoss : std::uint8_t { none, windowDestroyed };
+enum class DisplayLoss : std::uint8_t { none, windowDestroyed, connectionLost };
+
+// The line that tells of the loss on standard error, without its line break.
+const char* lossLine(DisplayLoss loss);
 
 // Installs the process's X error handlers, once; before SDL's video starts, so that SDL's
 // own handler hands on to them rather than to Xlib's.
@@ -24,8 +30,8 @@ void installDisplayErrorHandlers();
 
 class DisplayWatch {
  public:
-  // Watches the window from here on; does nothing for other video drivers. One watch at a
-  // time, as there is one window.
+  // Watches the window from here on, on X11 and Wayland; does nothing for other video
+  // drivers. One watch at a time, as there is one window.
   explicit DisplayWatch(SDL_Window* window);
   // The same for a window of Xlib's own, on the connection that made it.
   DisplayWatch(_XDisplay* display, unsigned long window);

@@ -154,9 +154,10 @@ void WindowHost::closeWindow() {
 
 bool WindowHost::displayLost() {
   if (displayGone_) return true;
-  if (!watch_ || watch_->loss() == DisplayLoss::none) return false;
+  const DisplayLoss loss = watch_ ? watch_->loss() : DisplayLoss::none;
+  if (loss == DisplayLoss::none) return false;
   displayGone_ = true;
-  std::fputs("mosaiko: the window was destroyed from outside\n", stderr);
+  std::fprintf(stderr, "%s\n", lossLine(loss));
   closeWindow();
   pc::machine().requestPowerOff();
   return true;

@@ -22,7 +22,10 @@ bool WindowHost::drainEvents() {
 
 bool WindowHost::handleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT: pc::machine().requestPowerOff(); return true;
+    case SDL_QUIT:
+      // Where the compositor went away, SDL says only this; the loss is told as such.
+      if (!displayLost()) pc::machine().requestPowerOff();
+      return true;
     case SDL_KEYDOWN: return handleKeyDown(event.key);
     case SDL_KEYUP: return handleKeyUp(event.key);
     case SDL_TEXTINPUT: handleText(event.text); return true;
