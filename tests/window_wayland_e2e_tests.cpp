@@ -18,9 +18,10 @@ namespace {
 using namespace std::chrono_literals;
 
 // The lines of what the run printed on standard error that are not libwayland's log of the
-// requests (WAYLAND_DEBUG), each of which begins with its time in brackets.
+// requests (WAYLAND_DEBUG), each of which begins with its time in brackets ("[1234.567]" up to
+// libwayland 1.22, "[12:34:56.789]" from 1.23 on).
 std::string ownLines(const std::string& said) {
-  static const std::regex logged(R"(^\[ *\d+\.\d+\].*)");
+  static const std::regex logged(R"(^\[ *[\d:]+\.\d+\].*)");
   std::istringstream in(said);
   std::string own;
   for (std::string line; std::getline(in, line);) {
@@ -37,8 +38,11 @@ TEST(WaylandWindow, ends_with_status_0_and_one_line_when_the_compositor_is_kille
   request.program = MOSAIKO_BINARY;
   request.environment = weston.clientEnvironment();
   // The requests' log shows when the window is up; the run's own lines are told apart from it.
-  request.environment.insert(request.environment.end(),
-                             {{"WAYLAND_DEBUG", "1"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+  // Mesa's software renderer from the start: where the machine has no render node (a chroot,
+  // a container), Mesa would say why it falls back to it.
+  request.environment.insert(
+      request.environment.end(),
+      {{"WAYLAND_DEBUG", "1"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
   request.workingDirectory = weston.home().path();
   request.standardOutput = weston.home() / "stdout.txt";
   request.standardError = weston.home() / "stderr.txt";

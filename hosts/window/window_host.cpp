@@ -39,6 +39,18 @@ std::optional<std::string> environment(const char* name) {
   return std::string(value);
 }
 
+// SDL 2 keeps its own errors to itself unless asked (SDL_LogSetPriority); SDL 3 prints them on
+// standard error, where the program tells what went wrong in its own words ("Wayland display
+// connection closed by server" beside the lost display's line). SDL 2's quiet stands unless
+// the user asks SDL for its log.
+void keepSdlQuiet() {
+  if (SDL_getenv("SDL_LOGGING")) return;
+  for (const int category : {SDL_LOG_CATEGORY_ERROR, SDL_LOG_CATEGORY_SYSTEM, SDL_LOG_CATEGORY_AUDIO,
+                             SDL_LOG_CATEGORY_VIDEO, SDL_LOG_CATEGORY_RENDER, SDL_LOG_CATEGORY_INPUT}) {
+    SDL_LogSetPriority(category, SDL_LOG_PRIORITY_CRITICAL);
+  }
+}
+
 // The window's class on X11 and its app_id on Wayland: the desktop entry's id, so that docks
 // and task bars tie the window to its launcher and its icon. SDL 2 reads both from the
 // environment; a class the user set there stands.
@@ -58,6 +70,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const HostOptions& options, std::st
   // Before SDL opens its connections: Xlib's handlers are the process's.
   installDisplayErrorHandlers();
   nameTheApplication();
+  keepSdlQuiet();
   // Only the window system that answered, so that SDL tries no other and its library says
   // nothing on standard error.
   if (!probe.videoDriver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, probe.videoDriver.c_str());
@@ -244,7 +257,7 @@ void WindowHost::waitForInput() {
   input = backlog_.feed() || input;
   while (!input && !pc::machine().powerOffRequested()) {
     SDL_Event event{};
-    if (SDL_WaitEventTimeout(&event, eventWaitMilliseconds) != 0) {
+    if (nextEvent(event, eventWaitMilliseconds)) {
       input = handleEvent(event);
       input = drainEvents() || input;
     }
@@ -270,8 +283,7 @@ void WindowHost::sleepUntil(Clock::time_point until) {
     // A long pause between frames of a slow build: stay responsive to the window meanwhile.
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(remaining - shortSleep / 2);
     SDL_Event event{};
-    if (SDL_WaitEventTimeout(&event,
-                             static_cast<int>(std::min<long long>(wait.count(), eventWaitMilliseconds)))) {
+    if (nextEvent(event, static_cast<int>(std::clamp<long long>(wait.count(), 1, eventWaitMilliseconds)))) {
       handleEvent(event);
     }
     restoreTitleIfDue();
@@ -355,7 +367,7 @@ void WindowHost::programReturned() {
   bool clicked = false;
   while (!clicked && pc.pressCount() == pressesBefore && !pc.powerOffRequested()) {
     SDL_Event event{};
-    if (SDL_WaitEventTimeout(&event, eventWaitMilliseconds) != 0) {
+    if (nextEvent(event, eventWaitMilliseconds)) {
       clicked = event.type == SDL_MOUSEBUTTONDOWN;
       handleEvent(event);
     }

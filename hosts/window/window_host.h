@@ -73,6 +73,9 @@ class WindowHost final : public pc::HostLink {
   void toggleFullscreen();
 
   // Input (window_input.cpp).
+  // The next of SDL's events, waiting up to `milliseconds` for one (0: not at all); false if
+  // none came, or if the window or the display is gone.
+  bool nextEvent(SDL_Event& event, int milliseconds);
   // Handles every event already waiting; true if one of them was input for the PC.
   bool drainEvents();
   bool handleEvent(const SDL_Event& event);

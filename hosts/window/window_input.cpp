@@ -13,10 +13,17 @@
 
 namespace hosts {
 
+bool WindowHost::nextEvent(SDL_Event& event, int milliseconds) {
+  // A display found lost is asked for nothing more: on Wayland, SDL's next look at the
+  // broken connection may never return (libdecor's frame plugin spins on it).
+  if (!window_ || displayLost()) return false;
+  return (milliseconds > 0 ? SDL_WaitEventTimeout(&event, milliseconds) : SDL_PollEvent(&event)) != 0;
+}
+
 bool WindowHost::drainEvents() {
   bool input = false;
   SDL_Event event{};
-  while (window_ && SDL_PollEvent(&event) != 0) input = handleEvent(event) || input;
+  while (nextEvent(event, 0)) input = handleEvent(event) || input;
   return input;
 }
 
