@@ -1,5 +1,6 @@
 #include "hosts/window/sdl_window.h"
 
+#include "hosts/window/window_class.h"
 #include "hosts/window/window_scale.h"
 #include "icons/window_icon.h"
 
@@ -26,7 +27,7 @@ int openingScale(int desktopScale) {
 
 }  // namespace
 
-std::unique_ptr<SdlWindow> SdlWindow::create(bool fullscreen, int desktopScale) {
+std::unique_ptr<SdlWindow> SdlWindow::create(bool fullscreen, int desktopScale, const char* windowClass) {
   // Hidden until it has its icon, so that the desktop never shows it without.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -45,6 +46,8 @@ std::unique_ptr<SdlWindow> SdlWindow::create(bool fullscreen, int desktopScale) 
   }
   SDL_SetWindowMinimumSize(window, logicalWidth / 4, logicalHeight / 4);
   setIcon(window);
+  // Window managers read the class when the window is first shown.
+  setWindowClass(window, windowClass);
   SDL_ShowWindow(window);
   return std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer));
 }

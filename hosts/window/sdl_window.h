@@ -17,8 +17,9 @@ class SdlWindow {
   static constexpr int logicalHeight = 480;
 
   // Needs the video subsystem; nullptr if the window or its renderer cannot be made (then
-  // SDL_GetError says why). `desktopScale` is how much the desktop scales what it shows.
-  static std::unique_ptr<SdlWindow> create(bool fullscreen, int desktopScale);
+  // SDL_GetError says why). `desktopScale` is how much the desktop scales what it shows;
+  // `windowClass` names the window's class on X11.
+  static std::unique_ptr<SdlWindow> create(bool fullscreen, int desktopScale, const char* windowClass);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;

@@ -52,8 +52,9 @@ void keepSdlQuiet() {
 }
 
 // The window's class on X11 and its app_id on Wayland: the desktop entry's id, so that docks
-// and task bars tie the window to its launcher and its icon. SDL 2 reads both from the
-// environment; a class the user set there stands.
+// and task bars tie the window to its launcher and its icon. SDL reads both from the
+// environment (and the window sets its X11 class from there again, see window_class.h); a
+// class the user set there stands.
 void nameTheApplication() {
   setenv("SDL_VIDEO_X11_WMCLASS", WindowHost::appId, 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", WindowHost::appId, 0);
@@ -129,7 +130,7 @@ bool WindowHost::openWindow() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     videoUp_ = true;
   }
-  window_ = SdlWindow::create(fullscreen_, desktopScale_);
+  window_ = SdlWindow::create(fullscreen_, desktopScale_, SDL_getenv("SDL_VIDEO_X11_WMCLASS"));
   if (window_) presenter_ = std::make_unique<Presenter>(window_->renderer());
   if (!window_ || !presenter_->ready()) {
     closeWindow();
