@@ -75,6 +75,10 @@ std::unique_ptr<WindowHost> WindowHost::open(const HostOptions& options, std::st
   // Only the window system that answered, so that SDL tries no other and its library says
   // nothing on standard error.
   if (!probe.videoDriver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, probe.videoDriver.c_str());
+  // The window needs nothing of XInput 2 (touch, raw motion, pens), and through it SDL 3
+  // reports each click twice under a window manager that takes the clicks first (openbox,
+  // to raise the window on one): a middle click pasted twice. SDL 2.26 knows no such hint.
+  SDL_SetHint("SDL_VIDEO_X11_XINPUT2", "0");
   // The host turns SIGINT and SIGTERM into the PC's own events; SDL must not take them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
