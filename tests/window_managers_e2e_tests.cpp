@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -97,10 +98,26 @@ class ManagedWindow : public support::WindowRun {
     WindowRun::TearDown();
   }
 
+  // A manager still taking charge of the screen may take the window in as it takes those it
+  // finds at its start, without the focus; then it is asked for the focus, as a click would.
   void startAndFocus(const std::vector<std::string>& options = {}) {
     startMosaiko(options);
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    std::vector<unsigned long> windows;
+    while (windows.size() != 1 && mosaiko_->running() && std::chrono::steady_clock::now() < deadline) {
+      windows = windowsOfMosaiko();
+      if (windows.size() != 1) std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(windows.size(), 1u) << "no window appeared; " << ending();
+    const auto focused = [&] {
+      const auto focus = support::runTool("xdotool", {"getwindowfocus"}, displayEnvironment());
+      return std::strtoul(focus.standardOutput.c_str(), nullptr, 10) == windows.front();
+    };
+    const auto given = std::chrono::steady_clock::now() + 5s;
+    while (!focused() && std::chrono::steady_clock::now() < given) std::this_thread::sleep_for(10ms);
+    if (!focused()) xdotool({"windowactivate", std::to_string(windows.front())});
     window_ = awaitFocusedWindow();
-    ASSERT_NE(window_, 0u) << "no focused window appeared; " << ending();
+    ASSERT_NE(window_, 0u) << "the window did not get the focus; " << ending();
   }
 
   void reachTheTwoTonePicture() {
