@@ -2,9 +2,9 @@
 // on an X server of the test's own: the managers' own Alt gestures end no key wait, and the
 // pointer hides whenever the window fills the screen, however it came to fill it.
 //
-// That a key wait goes on is seen without waiting for nothing to happen: a screenshot key after the
-// gesture saves a screenshot only where the wait did not end the run first, since the window
-// handles its events in the order they came.
+// That a key wait goes on is seen without waiting for nothing to happen: a screenshot key
+// after the gesture saves a screenshot only where the wait did not end the run first, since
+// the window handles its events in the order they came.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/capture_files.h"
