@@ -4,7 +4,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -109,7 +108,7 @@ StartupReplies TerminalHost::ask(const std::string& query) {
     input.append(buffer, static_cast<std::size_t>(got));
   }
   // Keys typed meanwhile are the user's; a reply that comes later is skipped by the parser.
-  unread_ += input;
+  input_ += input;
   return replies;
 }
 
@@ -230,10 +229,12 @@ void TerminalHost::modeChanged(pc::VideoMode now) {
 
 void TerminalHost::keyWaitBegins() {
   takeSignals();
-  // Keys already in the terminal's queue were pressed before the wait began; one that comes
-  // while the screen is being drawn for the wait already counts.
+  // Keys already in the terminal's queue were pressed before the wait began: they join
+  // input_ ahead of the wait's own. One that comes while the screen is being drawn for the
+  // wait already counts.
   pressWait_ = true;
-  bytesBeforeWait_ = std::max(0, pendingInputBytes());
+  if (!gone_ && !takeQueuedInput()) endRun();
+  heldBeforeWait_ = input_.size();
   typedAheadBytes_ = 0;
   if (capture_) capture_->snapshot(pc::machine());
   if (showing_) present();

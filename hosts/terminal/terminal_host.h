@@ -6,9 +6,12 @@
 // colours. Keys come from the terminal in raw mode; Ctrl+Z suspends as in any full-screen
 // program.
 //
-// A key wait counts a key press without reading it: the key stays in the terminal's input
-// queue, so that the keys that end the program's last waits reach the shell afterwards, as
-// they reached the DOS prompt; of those, only the ones that type a character.
+// A key wait counts a key press without taking it from the keyboard: the host reads the
+// terminal's bytes into a buffer of its own, which the next read of the keyboard takes
+// first, so that the wait sleeps until a newer byte comes. The bytes no read has taken when
+// the run ends go back to the terminal's input queue, so that the keys that ended the
+// program's last waits reach the shell afterwards, as they reached the DOS prompt; of
+// those, only the ones that type a character.
 
 #include <chrono>
 #include <cstdint>
@@ -62,7 +65,7 @@ class TerminalHost final : public pc::HostLink {
   void queryTerminal();
   void askLimitsAgain();
   // Sends a query that ends with DA1 and reads the replies until DA1's or the bound; keys
-  // that come meanwhile go to unread_.
+  // that come meanwhile go to input_.
   StartupReplies ask(const std::string& query);
   void readTerminalSize();
 
@@ -80,10 +83,12 @@ class TerminalHost final : public pc::HostLink {
   // text is typed in full rather than cut at the queue's 15 keys.
   void deliver(const std::vector<TerminalKey>& keys);
   void feedBacklog();
-  int pendingInputBytes() const;
+  // Moves what the terminal's input queue holds now into input_, without waiting; false if
+  // the terminal cannot be read.
+  bool takeQueuedInput();
   void sleepUntil(Clock::time_point until);
-  // At the end, while still raw so that nothing given back is echoed: of the keys in the
-  // terminal's input queue, only those that type a character stay for the shell.
+  // At the end, while still raw so that nothing given back is echoed: of the keys in input_
+  // and in the terminal's input queue, only those that type a character stay for the shell.
   void leaveOnlyTypingKeysQueued();
 
   // Output (terminal_display.cpp).
@@ -130,13 +135,13 @@ class TerminalHost final : public pc::HostLink {
 
   // The keyboard.
   TerminalKeyParser parser_;
-  // Keys that came with a query's replies: ahead of the terminal's input queue, and counted
-  // with it by the key waits.
-  std::string unread_;
+  // Bytes read from the terminal that no read of the keyboard has taken yet: keys that came
+  // with a query's replies, and the keys a key wait counted. Ahead of the terminal's queue.
+  std::string input_;
   std::deque<TerminalKey> backlog_;
-  bool pressWait_ = false;   // a key wait began and has not yet counted its press
-  int bytesBeforeWait_ = 0;  // in the terminal's input queue when the wait began
-  int typedAheadBytes_ = 0;  // of those, to be dropped by the read that follows the wait
+  bool pressWait_ = false;           // a key wait began and has not yet counted its press
+  std::size_t heldBeforeWait_ = 0;   // of input_, the bytes there when the wait began
+  std::size_t typedAheadBytes_ = 0;  // of input_, to be dropped by the read after the wait
 };
 
 }  // namespace hosts

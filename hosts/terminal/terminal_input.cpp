@@ -1,4 +1,4 @@
-// The terminal host's keyboard: key waits that count a press without reading it, and reads
+// The terminal host's keyboard: key waits that count a press without taking it, and reads
 // that turn the terminal's bytes into the PC's keystrokes.
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -19,9 +19,6 @@ namespace {
 
 // A lone ESC is the Escape key once nothing follows it for this long.
 constexpr int escapeTimeoutMilliseconds = 40;
-// While older keys wait unread in the input queue, poll() cannot sleep until a new one
-// comes, so the queue's length is looked at this often instead.
-constexpr int queueCheckMilliseconds = 20;
 constexpr std::size_t readChunk = 4096;
 // More than a shell's line holds; a terminal that keeps sending is not waited out.
 constexpr std::size_t mostKeysForTheShell = 4096;
@@ -30,10 +27,21 @@ bool hungUp(short revents) { return (revents & (POLLHUP | POLLERR | POLLNVAL)) !
 
 }  // namespace
 
-int TerminalHost::pendingInputBytes() const {
-  int pending = 0;
-  if (ioctl(inputFd_, FIONREAD, &pending) != 0) return -1;
-  return pending + static_cast<int>(unread_.size());
+bool TerminalHost::takeQueuedInput() {
+  int queued = 0;
+  if (ioctl(inputFd_, FIONREAD, &queued) != 0) return false;
+  // Only what is there now: a terminal that keeps sending is not waited out.
+  auto left = static_cast<std::size_t>(std::max(queued, 0));
+  while (left > 0) {
+    char buffer[readChunk];
+    const ssize_t got = read(inputFd_, buffer, std::min(sizeof buffer, left));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) return true;
+    if (got <= 0) return false;
+    input_.append(buffer, static_cast<std::size_t>(got));
+    left -= std::min(left, static_cast<std::size_t>(got));
+  }
+  return true;
 }
 
 void TerminalHost::waitForInput() {
@@ -51,33 +59,38 @@ void TerminalHost::waitForInput() {
   }
 }
 
+// The bytes of keys pressed before the wait are already in input_, so the terminal's queue
+// holds only newer ones and poll() sleeps until one comes.
 void TerminalHost::waitForNewPress() {
   for (;;) {
     takeSignals();
     if (pc::machine().powerOffRequested()) return;
     if (dirty_ && showing_) present();
-    const int pending = pendingInputBytes();
-    if (pending < 0) {
-      endRun();
-      return;
-    }
-    if (pending > bytesBeforeWait_) {
-      // A key came after the wait began. Its bytes stay where they are.
+    if (input_.size() > heldBeforeWait_) {
+      // A key came after the wait began. Its bytes stay for the next read of the keyboard.
       pressWait_ = false;
-      typedAheadBytes_ = bytesBeforeWait_;
+      typedAheadBytes_ = heldBeforeWait_;
       pc::machine().keyPressed(std::nullopt);
       return;
     }
-    bytesBeforeWait_ = pending;  // fewer only if something else read the terminal
     pollfd fds[3] = {
         {stopSignals_->wakeFd(), POLLIN, 0}, {terminalSignals_->wakeFd(), POLLIN, 0}, {inputFd_, POLLIN, 0}};
-    const nfds_t count = pending == 0 ? 3 : 2;
-    const int ready = poll(fds, count, pending == 0 ? -1 : queueCheckMilliseconds);
-    if (ready < 0 && errno != EINTR) {
+    const int ready = poll(fds, 3, -1);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
       endRun();
       return;
     }
-    if (count == 3 && hungUp(fds[2].revents) && (fds[2].revents & POLLIN) == 0) {
+    if ((fds[2].revents & POLLIN) != 0) {
+      char buffer[readChunk];
+      const ssize_t got = read(inputFd_, buffer, sizeof buffer);
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (got <= 0) {
+        endRun();
+        return;
+      }
+      input_.append(buffer, static_cast<std::size_t>(got));
+    } else if (hungUp(fds[2].revents)) {
       endRun();
       return;
     }
@@ -89,19 +102,18 @@ void TerminalHost::readKeys() {
   if (typedAheadBytes_ > 0) {
     // The read after a key wait takes the key that ended it: whatever was typed before the
     // wait is discarded, as the program discarded its own queue before waiting.
-    const auto dropped = std::min(unread_.size(), static_cast<std::size_t>(typedAheadBytes_));
-    unread_.erase(0, dropped);
-    typedAheadBytes_ -= static_cast<int>(dropped);
+    input_.erase(0, std::min(input_.size(), typedAheadBytes_));
+    typedAheadBytes_ = 0;
     parser_ = TerminalKeyParser{};
     backlog_.clear();
   }
   feedBacklog();
   for (;;) {
     takeSignals();
-    if (!unread_.empty()) {
-      // Keys that came with the replies to a query, at the start or after a resize.
-      const std::string bytes = std::move(unread_);
-      unread_.clear();
+    if (!input_.empty()) {
+      // Keys that came with the replies to a query, or that a key wait counted.
+      const std::string bytes = std::move(input_);
+      input_.clear();
       deliver(parser_.feed(bytes));
     }
     if (pc::machine().powerOffRequested() || pc::machine().pressCount() != pressesBefore) return;
@@ -127,11 +139,7 @@ void TerminalHost::readKeys() {
         endRun();
         return;
       }
-      std::string_view bytes(buffer, static_cast<std::size_t>(got));
-      const auto dropped = std::min(bytes.size(), static_cast<std::size_t>(typedAheadBytes_));
-      bytes.remove_prefix(dropped);
-      typedAheadBytes_ -= static_cast<int>(dropped);
-      deliver(parser_.feed(bytes));
+      deliver(parser_.feed(std::string_view(buffer, static_cast<std::size_t>(got))));
     } else if (hungUp(fds[0].revents)) {
       endRun();
       return;
@@ -163,16 +171,17 @@ void TerminalHost::feedBacklog() {
 }
 
 void TerminalHost::leaveOnlyTypingKeysQueued() {
-  if (gone_ || !modes_.inForeground()) return;  // reading from the background would stop the process
-  std::string queued;
-  for (int pending = pendingInputBytes(); pending > 0 && queued.size() < mostKeysForTheShell;
-       pending = pendingInputBytes()) {
-    char buffer[readChunk];
-    const ssize_t got = read(inputFd_, buffer, std::min(sizeof buffer, static_cast<std::size_t>(pending)));
-    if (got <= 0) break;
-    queued.append(buffer, static_cast<std::size_t>(got));
+  if (gone_ || !modes_.inForeground()) {  // reading from the background would stop the process
+    input_.clear();
+    return;
   }
-  if (queued.size() >= mostKeysForTheShell) tcflush(inputFd_, TCIFLUSH);
+  takeQueuedInput();
+  if (input_.size() >= mostKeysForTheShell) {
+    tcflush(inputFd_, TCIFLUSH);
+    input_.resize(mostKeysForTheShell);
+  }
+  const std::string queued = std::move(input_);
+  input_.clear();
   // Given back as the terminal would have sent them. A kernel that lets no program do that
   // (legacy_tiocsti off) keeps none: a key lost is better than a shell that closes.
   for (const char byte : keysForTheShell(queued)) {
