@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -18,23 +19,15 @@
 
 #include "pc/cp437.h"
 #include "support/capture_files.h"
+#include "support/given_back_keys.h"
+#include "support/shell_quoted.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
+using support::shellQuoted;
 
 // Runs a shell command and returns what it printed.
 std::string commandOutput(const std::string& command) {
@@ -48,18 +41,14 @@ std::string commandOutput(const std::string& command) {
   return output;
 }
 
-// Whether a program may give keys back to its own terminal (TIOCSTI), as the host does with
-// those it leaves for the shell: not where the kernel's legacy_tiocsti is off, unless the
-// process may administer the system (CAP_SYS_ADMIN, bit 21).
-bool keysCanBeGivenBack() {
-  std::ifstream setting("/proc/sys/dev/tty/legacy_tiocsti");
-  int legacy = 1;
-  if (!(setting >> legacy) || legacy != 0) return true;
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("CapEff:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> 21) & 1;
-  }
-  return false;
+// Gone, or a zombie: ended, but not yet reaped. bash reaps a stopped job that its kill
+// continued only when it next looks, which may be after the test has.
+bool processEnded(pid_t pid) {
+  if (kill(pid, 0) != 0) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string fields((std::istreambuf_iterator<char>(stat)), {});
+  const std::size_t nameEnd = fields.rfind(')');  // the state follows the name in parentheses
+  return nameEnd != std::string::npos && fields.compare(nameEnd + 1, 2, " Z") == 0;
 }
 
 bool tmuxAvailable() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
@@ -121,7 +110,7 @@ class TerminalEndToEnd : public ::testing::Test {
   }
 
   std::string tmux(const std::string& arguments) const {
-    return "tmux -u -f /dev/null -L " + quoted(socket_) + " " + arguments;
+    return "tmux -u -f /dev/null -L " + shellQuoted(socket_) + " " + arguments;
   }
 
   // The binary in a tmux pane, with a shell around it that reports what it finds afterwards.
@@ -134,21 +123,21 @@ class TerminalEndToEnd : public ::testing::Test {
 
   // The line that runs the binary, noting its process id.
   std::string runLine(const std::string& buildSeconds = "0") const {
-    return "bash -c 'echo $$ > " + quoted((dir_ / "pid").string()) + "; exec \"$@\"' mosaiko " +
-           quoted(MOSAIKO_BINARY) + " --terminal --build-time " + buildSeconds + " --capture " +
-           quoted(captureDir().string());
+    return "bash -c 'echo $$ > " + shellQuoted((dir_ / "pid").string()) + "; exec \"$@\"' mosaiko " +
+           shellQuoted(MOSAIKO_BINARY) + " --terminal --build-time " + buildSeconds + " --capture " +
+           shellQuoted(captureDir().string());
   }
 
   // An interactive shell in a tmux pane, with no start-up files and no history file.
   void startShell(int columns, int rows) {
     startPane(columns, rows,
-              "env HOME=" + quoted(dir_.path().string()) +
+              "env HOME=" + shellQuoted(dir_.path().string()) +
                   " HISTFILE=/dev/null PS1='$ ' bash --norc --noprofile -i");
   }
 
   void startPane(int columns, int rows, const std::string& command) {
     const std::string session = tmux("new-session -d -x " + std::to_string(columns) + " -y " +
-                                     std::to_string(rows) + " " + quoted(command));
+                                     std::to_string(rows) + " " + shellQuoted(command));
     ASSERT_EQ(std::system(session.c_str()), 0);
     started_ = true;
     socketPath_ = paneFlag("socket_path");
@@ -160,7 +149,7 @@ class TerminalEndToEnd : public ::testing::Test {
     std::ofstream out(script);
     out << "s1=$(stty -g)\n" << body;
     out.close();
-    startPane(columns, rows, "bash " + quoted(script.string()));
+    startPane(columns, rows, "bash " + shellQuoted(script.string()));
   }
 
   std::filesystem::path captureDir() const { return dir_ / "capture"; }
@@ -168,7 +157,7 @@ class TerminalEndToEnd : public ::testing::Test {
   std::string screenText() const { return commandOutput(tmux("capture-pane -p")); }
   std::vector<std::u32string> screenLines() const { return linesOf(screenText()); }
   std::string paneFlag(const std::string& name) const {
-    std::string value = commandOutput(tmux("display -p " + quoted("#{" + name + "}")));
+    std::string value = commandOutput(tmux("display -p " + shellQuoted("#{" + name + "}")));
     while (!value.empty() && value.back() == '\n') value.pop_back();
     return value;
   }
@@ -176,7 +165,7 @@ class TerminalEndToEnd : public ::testing::Test {
   void sendKeys(const std::string& keys) const {
     EXPECT_EQ(std::system((tmux("send-keys ") + keys).c_str()), 0) << keys;
   }
-  void typeText(const std::string& text) const { sendKeys("-l " + quoted(text)); }
+  void typeText(const std::string& text) const { sendKeys("-l " + shellQuoted(text)); }
 
   // Polls until the condition holds, for at most a few seconds.
   static bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 8000ms) {
@@ -287,7 +276,7 @@ TEST_F(TerminalEndToEnd, runs_the_whole_program_and_leaves_the_last_keys_to_the_
   EXPECT_NE(screen.find("status:0"), std::string::npos) << screen;
   // Both keys that ended a wait were left unread, in order, for whatever reads next; where
   // the kernel lets no program give keys back, none.
-  EXPECT_NE(screen.find(keysCanBeGivenBack() ? "got:[ab]" : "got:[]"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(support::keysCanBeGivenBack() ? "got:[ab]" : "got:[]"), std::string::npos) << screen;
   // No query renamed the pane: tmux's own title is the host's name.
   EXPECT_EQ(paneFlag("pane_title"), paneFlag("host"));
 }
@@ -306,11 +295,11 @@ TEST_F(TerminalEndToEnd, leaves_gnu_screen_cleared_with_the_cursor_at_the_bottom
   std::filesystem::create_directory(screens);
   std::filesystem::permissions(screens, std::filesystem::perms::owner_all);
   std::ofstream(dir_ / "inner.sh") << runLine() << "\n"
-                                   << "touch " << quoted((dir_ / "ended").string()) << "\n"
+                                   << "touch " << shellQuoted((dir_ / "ended").string()) << "\n"
                                    << "sleep 60\n";
   startScript(170, 56,
-              "exec env SCREENDIR=" + quoted(screens.string()) + " screen -c /dev/null bash " +
-                  quoted((dir_ / "inner.sh").string()) + "\n");
+              "exec env SCREENDIR=" + shellQuoted(screens.string()) + " screen -c /dev/null bash " +
+                  shellQuoted((dir_ / "inner.sh").string()) + "\n");
   answerTheDialogue();
   ASSERT_NO_FATAL_FAILURE(watchThePictures());
 
@@ -435,7 +424,7 @@ TEST_F(TerminalEndToEnd, ends_through_its_end_step_when_killed_while_suspended) 
   ASSERT_GT(pid, 0);
   typeText("kill %1");
   sendKeys("Enter");
-  EXPECT_TRUE(eventually([&] { return kill(pid, 0) != 0; })) << "still there, stopped again\n"
+  EXPECT_TRUE(eventually([&] { return processEnded(pid); })) << "still there, stopped again\n"
                                                              << screenText();
   typeText("[ \"$s1\" = \"$(stty -g)\" ] && echo modes:restored");
   sendKeys("Enter");
@@ -456,12 +445,12 @@ TEST_F(TerminalEndToEnd, suspends_and_continues_under_a_parent_without_job_contr
       SetUp();
       std::filesystem::remove_all(captureDir());
       const std::string run = runLine(duringTheBuild ? "4" : "0") + "; echo inner:$?";
-      std::string parent = "sh -c " + quoted(run);
+      std::string parent = "sh -c " + shellQuoted(run);
       if (underMake) {
         std::string recipe;
         for (const char c : run) recipe += c == '$' ? std::string("$$") : std::string(1, c);
         std::ofstream(makefile) << "run:\n\t" << recipe << "\n";
-        parent = "make -s -f " + quoted(makefile.string()) + " run";
+        parent = "make -s -f " + shellQuoted(makefile.string()) + " run";
       }
       startScript(200, 60,
                   "set -m\n" + parent + "\n" + "stopped=$?\n" +
@@ -555,7 +544,7 @@ TEST_F(TerminalEndToEnd, types_the_first_line_of_a_paste_into_the_reply_and_neve
   ASSERT_TRUE(screenShows("Please state the bitmap file to load...")) << screenText();
   // Longer than the PC's queue of 15 keys, with a character code page 437 lacks.
   const std::string first = "a pasted name longer than fifteen keys";
-  commandOutput(tmux("set-buffer -- " + quoted(first + "\u20ac!\nsecond line\n")));
+  commandOutput(tmux("set-buffer -- " + shellQuoted(first + "\u20ac!\nsecond line\n")));
   commandOutput(tmux("paste-buffer -p"));
   ASSERT_TRUE(screenShows(first + "!")) << screenText();
   EXPECT_EQ(screenText().find("second"), std::string::npos) << screenText();
