@@ -1,9 +1,13 @@
 #include "hosts/headless/headless_host.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -12,6 +16,7 @@
 #include "gfx/reset.h"
 #include "pc/machine.h"
 #include "support/capture_files.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -247,6 +252,60 @@ TEST_F(HeadlessHostTest, captures_before_each_mode_change_and_when_a_key_wait_be
   const std::optional<support::RgbImage> graphics = support::readPng(temp / "002.png");
   ASSERT_TRUE(graphics);
   EXPECT_EQ(graphics->at(0, 0), pc::machine().palette()[4]);
+}
+
+// Keys from a file, which the next reader of the same open file goes on reading.
+struct LeftoverCase {
+  const char* name;
+  std::string script;
+  int keysTaken;
+  std::string_view leftFor;  // what a read after the host gets
+};
+void PrintTo(const LeftoverCase& c, std::ostream* out) { *out << c.name; }
+
+class HeadlessLeftoverTest : public ::testing::TestWithParam<LeftoverCase> {};
+
+TEST_P(HeadlessLeftoverTest, leaves_a_file_read_up_to_just_after_the_last_key_taken) {
+  const LeftoverCase& c = GetParam();
+  support::TempDir temp;
+  std::ofstream(temp / "keys", std::ios::binary) << c.script;
+  const int fd = open((temp / "keys").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  gfx::resetPcAndKit();
+  std::ostringstream output;
+  {
+    hosts::HeadlessHost host(hosts::HeadlessSettings{fd, true, std::nullopt}, output);
+    pc::machine().attach(&host);
+    for (int key = 0; key < c.keysTaken; ++key) pc::machine().waitForPress();
+    pc::machine().attach(nullptr);
+  }
+  char rest[64] = {};
+  const ssize_t got = read(fd, rest, sizeof rest);
+  close(fd);
+  EXPECT_EQ(std::string_view(rest, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), c.leftFor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HeadlessLeftoverTest,
+    ::testing::Values(LeftoverCase{"after_one_letter", "abc", 1, "bc"},
+                      LeftoverCase{"after_an_arrow", "\x1b[Dxy", 1, "xy"},
+                      LeftoverCase{"after_a_two_byte_character", "\xc3\xa9\xc3\xa4!", 1, "\xc3\xa4!"},
+                      LeftoverCase{"after_a_line_end", "name\nrest\n", 5, "rest\n"},
+                      LeftoverCase{"at_its_end_when_every_key_is_taken", "ab", 2, ""}),
+    [](const ::testing::TestParamInfo<LeftoverCase>& param) { return std::string(param.param.name); });
+
+// As a script runs it: `{ mosaiko --headless; cat; } < keys`.
+TEST(HeadlessRun, leaves_the_keys_after_its_last_for_the_next_reader_of_a_file) {
+  support::TempDir temp;
+  std::ofstream(temp / "keys") << MOSAIKO_SAMPLES_DIR << "/logo\n8\nab"
+                               << "the rest\nof the keys\n";
+  const support::ToolResult run = support::runTool(
+      "sh",
+      {"-c", "{ \"$0\" --headless >/dev/null; cat; } < \"$1\"", MOSAIKO_BINARY, (temp / "keys").string()}, {},
+      std::chrono::seconds(60));
+  ASSERT_TRUE(run.end);
+  EXPECT_EQ(run.end->exitStatus, 0);
+  EXPECT_EQ(run.standardOutput, "the rest\nof the keys\n");
 }
 
 }  // namespace

@@ -19,6 +19,12 @@ HeadlessHost::HeadlessHost(HeadlessSettings settings, std::ostream& output)
   if (settings_.captureDir) capture_.emplace(*settings_.captureDir);
 }
 
+// The input is read in blocks; what was read but never taken goes back. Where the input
+// cannot seek (a pipe, a terminal), lseek fails and those bytes stay read.
+HeadlessHost::~HeadlessHost() {
+  if (!pending_.empty()) lseek(settings_.inputFd, -static_cast<off_t>(pending_.size()), SEEK_CUR);
+}
+
 bool HeadlessHost::supports(pc::VideoMode mode) const {
   return settings_.canShowConsole || mode == pc::VideoMode::startupText;
 }

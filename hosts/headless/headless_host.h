@@ -28,6 +28,11 @@ class HeadlessHost final : public pc::HostLink {
   // Start-up text goes to `output` (standard output by default).
   explicit HeadlessHost(HeadlessSettings settings = {});
   HeadlessHost(HeadlessSettings settings, std::ostream& output);
+  // Where the input can seek (a file), leaves its offset just after the last key taken, so
+  // that whatever reads it next (`{ mosaiko --headless; cat; } < keys`) gets the rest.
+  ~HeadlessHost() override;
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
 
   bool supports(pc::VideoMode mode) const override;
   void pump() override;
@@ -55,7 +60,7 @@ class HeadlessHost final : public pc::HostLink {
   StopSignals signals_;
   static constexpr int signalCheckInterval = 256;
   int changesSinceSignalCheck_ = 0;
-  std::string pending_;
+  std::string pending_;  // read from the input, not yet taken as keys
   bool inputEnded_ = false;
   int beeps_ = 0;
 };
