@@ -10,6 +10,7 @@
 #include <ctime>
 #include <string>
 
+#include "hosts/terminal/key_arrival.h"
 #include "hosts/terminal/shell_keys.h"
 #include "hosts/terminal/terminal_host.h"
 #include "pc/machine.h"
@@ -60,22 +61,27 @@ void TerminalHost::waitForInput() {
 }
 
 // The bytes of keys pressed before the wait are already in input_, so the terminal's queue
-// holds only newer ones and poll() sleeps until one comes.
+// holds only newer ones and poll() sleeps until one comes. The terminal's replies (to the
+// query a resize asks again, or one come late) are no key press.
 void TerminalHost::waitForNewPress() {
+  bool settled = false;  // nothing more came within the escape timeout
   for (;;) {
     takeSignals();
     if (pc::machine().powerOffRequested()) return;
     if (dirty_ && showing_) present();
-    if (input_.size() > heldBeforeWait_) {
-      // A key came after the wait began. Its bytes stay for the next read of the keyboard.
+    const KeyArrival arrival = keyArrivalIn(std::string_view(input_).substr(heldBeforeWait_), settled);
+    if (arrival == KeyArrival::key) {
+      // Its bytes stay for the next read of the keyboard.
       pressWait_ = false;
       typedAheadBytes_ = heldBeforeWait_;
       pc::machine().keyPressed(std::nullopt);
       return;
     }
+    if (arrival == KeyArrival::nothing) input_.resize(heldBeforeWait_);  // replies: nobody's keys
     pollfd fds[3] = {
         {stopSignals_->wakeFd(), POLLIN, 0}, {terminalSignals_->wakeFd(), POLLIN, 0}, {inputFd_, POLLIN, 0}};
-    const int ready = poll(fds, 3, -1);
+    const int ready = poll(fds, 3, arrival == KeyArrival::moreSoon ? escapeTimeoutMilliseconds : -1);
+    settled = ready == 0;
     if (ready < 0) {
       if (errno == EINTR) continue;
       endRun();
