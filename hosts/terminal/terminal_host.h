@@ -86,6 +86,9 @@ class TerminalHost final : public pc::HostLink {
   // Moves what the terminal's input queue holds now into input_, without waiting; false if
   // the terminal cannot be read.
   bool takeQueuedInput();
+  // After poll() gave the terminal `revents`: what it has, appended to `bytes`. False, with
+  // the run ended, once it has hung up or cannot be read.
+  bool readReady(short revents, std::string& bytes);
   void sleepUntil(Clock::time_point until);
   // At the end, while still raw so that nothing given back is echoed: of the keys in input_
   // and in the terminal's input queue, only those that type a character stay for the shell.

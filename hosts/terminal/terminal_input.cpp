@@ -45,6 +45,22 @@ bool TerminalHost::takeQueuedInput() {
   return true;
 }
 
+bool TerminalHost::readReady(short revents, std::string& bytes) {
+  if ((revents & POLLIN) != 0) {
+    char buffer[readChunk];
+    const ssize_t got = read(inputFd_, buffer, sizeof buffer);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    if (got > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(got));
+      return true;
+    }
+  } else if (!hungUp(revents)) {
+    return true;
+  }
+  endRun();
+  return false;
+}
+
 void TerminalHost::waitForInput() {
   takeSignals();
   if (pc::machine().powerOffRequested()) return;
@@ -87,19 +103,7 @@ void TerminalHost::waitForNewPress() {
       endRun();
       return;
     }
-    if ((fds[2].revents & POLLIN) != 0) {
-      char buffer[readChunk];
-      const ssize_t got = read(inputFd_, buffer, sizeof buffer);
-      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (got <= 0) {
-        endRun();
-        return;
-      }
-      input_.append(buffer, static_cast<std::size_t>(got));
-    } else if (hungUp(fds[2].revents)) {
-      endRun();
-      return;
-    }
+    if (!readReady(fds[2].revents, input_)) return;
   }
 }
 
@@ -137,19 +141,9 @@ void TerminalHost::readKeys() {
       deliver(parser_.flush());
       continue;
     }
-    if ((fds[0].revents & POLLIN) != 0) {
-      char buffer[readChunk];
-      const ssize_t got = read(inputFd_, buffer, sizeof buffer);
-      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (got <= 0) {
-        endRun();
-        return;
-      }
-      deliver(parser_.feed(std::string_view(buffer, static_cast<std::size_t>(got))));
-    } else if (hungUp(fds[0].revents)) {
-      endRun();
-      return;
-    }
+    std::string bytes;
+    if (!readReady(fds[0].revents, bytes)) return;
+    if (!bytes.empty()) deliver(parser_.feed(bytes));
   }
 }
 
