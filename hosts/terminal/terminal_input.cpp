@@ -23,6 +23,9 @@ constexpr int escapeTimeoutMilliseconds = 40;
 constexpr std::size_t readChunk = 4096;
 // More than a shell's line holds; a terminal that keeps sending is not waited out.
 constexpr std::size_t mostKeysForTheShell = 4096;
+// A paste or terminal string still open after this much ends a key wait as a key does, so
+// that what the wait holds never grows without end.
+constexpr std::size_t longestHeldOpen = 4096;
 
 bool hungUp(short revents) { return (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0; }
 
@@ -85,7 +88,9 @@ void TerminalHost::waitForNewPress() {
     takeSignals();
     if (pc::machine().powerOffRequested()) return;
     if (dirty_ && showing_) present();
-    const KeyArrival arrival = keyArrivalIn(std::string_view(input_).substr(heldBeforeWait_), settled);
+    const std::string_view fresh = std::string_view(input_).substr(heldBeforeWait_);
+    KeyArrival arrival = keyArrivalIn(fresh, settled);
+    if (arrival == KeyArrival::more && fresh.size() > longestHeldOpen) arrival = KeyArrival::key;
     if (arrival == KeyArrival::key) {
       // Its bytes stay for the next read of the keyboard.
       pressWait_ = false;
