@@ -1,4 +1,5 @@
-// The program, the kit and the PC never see SDL or the terminal; only the hosts do.
+// The program, the kit and the PC never see SDL or the terminal; only the hosts do, each
+// only its own files and the parts the hosts share.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,6 +40,29 @@ TEST(Layering, keeps_sdl_and_the_terminal_out_of_the_pc_the_kit_and_the_program)
 TEST(Layering, keeps_the_program_out_of_the_kit_and_the_kit_out_of_the_pc) {
   EXPECT_EQ(offendingIncludes("gfx", {"program/"}), std::vector<std::string>{});
   EXPECT_EQ(offendingIncludes("pc", {"program/", "gfx/"}), std::vector<std::string>{});
+}
+
+// Each host folder and the folders of the other hosts, whose files it must not include.
+const std::vector<std::string> hostFolders = {"window", "terminal", "headless", "web"};
+
+std::vector<std::string> otherHostsThan(const std::string& host) {
+  std::vector<std::string> others;
+  for (const std::string& folder : hostFolders) {
+    if (folder != host) others.push_back("hosts/" + folder + "/");
+  }
+  return others;
+}
+
+TEST(Layering, keeps_every_host_out_of_the_parts_the_hosts_share) {
+  std::vector<std::string> banned = otherHostsThan("");
+  for (const char* library : {"SDL", "emscripten", "X11/"}) banned.push_back(library);
+  EXPECT_EQ(offendingIncludes("hosts/common", banned), std::vector<std::string>{});
+}
+
+TEST(Layering, keeps_each_host_out_of_every_other_hosts_files) {
+  for (const std::string& host : hostFolders) {
+    EXPECT_EQ(offendingIncludes("hosts/" + host, otherHostsThan(host)), std::vector<std::string>{}) << host;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "hosts/window/screen_pixels.h"
+#include "hosts/common/screen_pixels.h"
 
 #include <gtest/gtest.h>
 

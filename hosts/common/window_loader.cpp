@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "hosts/common/binary_folder.h"
-#include "hosts/window/window_module.h"
+#include "hosts/common/window_module.h"
 
 #ifndef MOSAIKO_MODULE_DIR
 #define MOSAIKO_MODULE_DIR "../lib/mosaiko"

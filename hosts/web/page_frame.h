@@ -7,18 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/screen_pixels.h"
 #include "pc/machine.h"
 
 namespace hosts {
-
-struct TextCursor {
-  bool visible = false;
-  int x = 0;  // its rectangle, in the frame's pixels
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  bool operator==(const TextCursor&) const = default;
-};
 
 struct PageFrame {
   int width = 0;  // 0: nothing of the PC's to show
@@ -28,6 +20,8 @@ struct PageFrame {
   // A text screen's rows in UTF-8, their trailing blanks dropped, for the page to give screen
   // readers (and whoever reads the page) what the canvas shows; empty for graphics.
   std::string text;
+  // The display as the other hosts paint it, from which `rgba` is laid out.
+  ScreenPixels pixels;
 };
 
 // Repaints `frame` with a text screen.

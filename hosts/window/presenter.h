@@ -6,8 +6,8 @@
 
 #include <SDL.h>
 
+#include "hosts/common/screen_pixels.h"
 #include "hosts/window/letterbox.h"
-#include "hosts/window/screen_pixels.h"
 
 namespace hosts {
 

@@ -1,4 +1,4 @@
-#include "hosts/window/window_module.h"
+#include "hosts/common/window_module.h"
 
 #include "hosts/window/window_host.h"
 

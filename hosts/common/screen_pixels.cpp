@@ -1,4 +1,4 @@
-#include "hosts/window/screen_pixels.h"
+#include "hosts/common/screen_pixels.h"
 
 #include "hosts/common/text_screen_image.h"
 
@@ -24,39 +24,46 @@ void paintGraphics(const pc::Machine& machine, ScreenPixels& pixels) {
   for (std::size_t i = 0; i < pixels.argb.size(); ++i) pixels.argb[i] = argbOf(palette[screen[i]]);
 }
 
-void paintCursor(const pc::TextGrid& grid, std::uint32_t colour, ScreenPixels& pixels) {
+void paintCursor(const TextCursor& cursor, std::uint32_t colour, ScreenPixels& pixels) {
+  for (int y = cursor.y; y < cursor.y + cursor.height; ++y) {
+    const std::size_t start = static_cast<std::size_t>(y) * static_cast<std::size_t>(pixels.width) +
+                              static_cast<std::size_t>(cursor.x);
+    for (std::size_t x = 0; x < static_cast<std::size_t>(cursor.width); ++x) pixels.argb[start + x] = colour;
+  }
+}
+
+}  // namespace
+
+TextCursor textCursorOf(const pc::TextGrid& grid) {
   const int row = grid.cursorRow();
   const int column = grid.cursorColumn();
   if (!grid.cursorVisible() || row < 0 || row >= grid.rows() || column < 0 || column >= grid.columns()) {
-    return;
+    return {};
   }
   constexpr int cellWidth = TextScreenImage::cellWidth;
   constexpr int cellHeight = TextScreenImage::cellHeight;
   const bool block = grid.cursorShape() == pc::CursorShape::block;
   const int first = block ? 0 : underlineCursorFirstRow;
   const int last = block ? cellHeight - 1 : underlineCursorLastRow;
-  for (int y = row * cellHeight + first; y <= row * cellHeight + last; ++y) {
-    const std::size_t start = static_cast<std::size_t>(y) * static_cast<std::size_t>(pixels.width) +
-                              static_cast<std::size_t>(column * cellWidth);
-    for (std::size_t x = 0; x < static_cast<std::size_t>(cellWidth); ++x) pixels.argb[start + x] = colour;
-  }
+  return TextCursor{true, column * cellWidth, row * cellHeight + first, cellWidth, last - first + 1};
 }
 
-}  // namespace
-
-void paintTextScreen(const pc::TextGrid& grid, const pc::Palette& palette, ScreenPixels& pixels) {
+void paintTextScreen(const pc::TextGrid& grid, const pc::Palette& palette, ScreenPixels& pixels,
+                     CursorDrawing cursor) {
   const TextScreenImage image = renderTextScreen(grid);
   resize(pixels, image.width, image.height);
   for (std::size_t i = 0; i < pixels.argb.size(); ++i) pixels.argb[i] = argbOf(palette[image.pixels[i]]);
+  const TextCursor box = textCursorOf(grid);
   // The hardware cursor takes the text colour, which is colour 15 on these screens.
-  paintCursor(grid, argbOf(palette[TextScreenImage::ink]), pixels);
+  if (cursor == CursorDrawing::drawnIn && box.visible)
+    paintCursor(box, argbOf(palette[TextScreenImage::ink]), pixels);
 }
 
-void paintScreen(const pc::Machine& machine, ScreenPixels& pixels) {
+void paintScreen(const pc::Machine& machine, ScreenPixels& pixels, CursorDrawing cursor) {
   switch (machine.mode()) {
     case pc::VideoMode::mode13h: paintGraphics(machine, pixels); break;
     case pc::VideoMode::console:
-    case pc::VideoMode::text3: paintTextScreen(machine.text(), machine.palette(), pixels); break;
+    case pc::VideoMode::text3: paintTextScreen(machine.text(), machine.palette(), pixels, cursor); break;
     case pc::VideoMode::startupText: resize(pixels, 0, 0); break;
   }
 }
