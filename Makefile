@@ -87,9 +87,10 @@ web:
 	  -DMOSAIKO_SAMPLES_DIR=$(abspath $(WEB_BUILD))/native/samples -DMOSAIKO_WERROR=$(WEB_WERROR)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# Serves the site on 127.0.0.1 (PORT=0 takes a free port) and prints its address.
+# Serves the site on 127.0.0.1, or on HOST (HOST=0.0.0.0: every network this machine is on);
+# PORT=0 takes a free port. Prints the addresses.
 web-run: web
-	node scripts/serve-web.mjs $(WEB_BUILD)/site $${PORT:-8080}
+	node scripts/serve-web.mjs $(WEB_BUILD)/site $${PORT:-8080} $${HOST:-127.0.0.1}
 
 # The page in Debian's headless chromium, driven by puppeteer-core, beside the native binary.
 test-web:

@@ -1,9 +1,12 @@
 #!/usr/bin/env node
-// Serves the web page's site on 127.0.0.1 only: `serve-web.mjs SITE [PORT]`; port 0 (the
-// default) takes a free one. Prints the address once it listens. Only files inside SITE
-// are served, read-only.
+// Serves the web page's site: `serve-web.mjs SITE [PORT] [HOST]`; port 0 (the default) takes a
+// free one, and the host is 127.0.0.1 unless named (0.0.0.0 serves every network this
+// machine is on). Prints the addresses once it listens. Only files inside SITE are served,
+// read-only, each with the headers that isolate the page from other sites, without which it
+// has no shared memory for its worker.
 import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
+import { networkInterfaces } from "node:os";
 import { extname, join, resolve, sep } from "node:path";
 
 const types = {
@@ -12,11 +15,18 @@ const types = {
   ".js": "text/javascript; charset=utf-8",
   ".wasm": "application/wasm",
   ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
   ".bmp": "image/bmp",
   ".png": "image/png",
 };
 
-export function serveSite(site, port = 0) {
+export const isolationHeaders = {
+  "Cross-Origin-Opener-Policy": "same-origin",
+  "Cross-Origin-Embedder-Policy": "require-corp",
+  "Cross-Origin-Resource-Policy": "same-origin",
+};
+
+export function serveSite(site, port = 0, host = "127.0.0.1") {
   const root = resolve(site);
   const server = createServer(async (request, response) => {
     try {
@@ -26,18 +36,35 @@ export function serveSite(site, port = 0) {
       if ((await stat(file)).isDirectory()) file = join(file, "index.html");
       const body = await readFile(file);
       response.writeHead(200, { "Content-Type": types[extname(file)] ?? "application/octet-stream",
-                                "Cache-Control": "no-cache" });
+                                "Cache-Control": "no-cache", ...isolationHeaders });
       response.end(request.method === "HEAD" ? undefined : body);
     } catch {
       response.writeHead(404, { "Content-Type": "text/plain" });
       response.end("Not found\n");
     }
   });
-  return new Promise((done) => server.listen(port, "127.0.0.1", () => done(server)));
+  return new Promise((done, fail) => {
+    server.once("error", fail);
+    server.listen(port, host, () => done(server));
+  });
+}
+
+// The addresses others reach the server at: every IPv4 address of this machine's for 0.0.0.0.
+function addresses(host, port) {
+  const hosts = host === "0.0.0.0"
+    ? Object.values(networkInterfaces()).flat().filter((a) => a.family === "IPv4").map((a) => a.address)
+    : [host];
+  return hosts.map((name) => `http://${name}:${port}/`);
 }
 
 if (import.meta.url === `file://${process.argv[1]}`) {
   const site = process.argv[2] ?? "build-web/site";
-  const server = await serveSite(site, Number(process.argv[3] ?? 0));
-  console.log(`mosaiko is at http://127.0.0.1:${server.address().port}/ (Ctrl+C stops the server)`);
+  const host = process.argv[4] ?? "127.0.0.1";
+  const server = await serveSite(site, Number(process.argv[3] ?? 0), host);
+  console.log(`mosaiko is at ${addresses(host, server.address().port).join(" and ")} (Ctrl+C stops the server)`);
+  if (host !== "127.0.0.1" && host !== "localhost") {
+    // Browsers give shared memory and service workers only to secure origins: plain http
+    // from another machine is not one.
+    console.log("Another machine's browser runs the page only over https, or where it treats this address as secure.");
+  }
 }

@@ -5,6 +5,8 @@
 namespace hosts::page {
 namespace {
 
+// The worker's side of the page (Module.page, from program-worker.mjs) does the work; these
+// only pass the program's memory to it.
 // clang-format off
 EM_JS(int, nextEventKind, (), { return Module.page.nextEventKind(); });
 EM_JS(int, nextEventLength, (), { return lengthBytesUTF8(Module.page.nextEventText()) + 1; });
@@ -12,20 +14,22 @@ EM_JS(void, dropEvent, (char* text, int size), {
   stringToUTF8(Module.page.nextEventText(), text, size);
   Module.page.dropEvent();
 });
-EM_ASYNC_JS(void, awaitEvent, (), { await Module.page.eventArrives(); });
-EM_ASYNC_JS(void, awaitTimeout, (double milliseconds), {
-  await new Promise(resolve => setTimeout(resolve, milliseconds));
+EM_JS(void, awaitEvent, (), { Module.page.waitForEvent(); });
+EM_JS(void, sleepMilliseconds, (double milliseconds), { Module.page.sleepFor(milliseconds); });
+EM_JS(void, publishFrame, (const unsigned char* rgba, int width, int height, int cursorVisible, int cursorX,
+                           int cursorY, int cursorWidth, int cursorHeight, const char* text, int textLength), {
+  Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+                      cursorVisible ? [cursorX, cursorY, cursorWidth, cursorHeight] : null,
+                      HEAPU8.subarray(text, text + textLength));
 });
-EM_ASYNC_JS(void, awaitMessage, (), { await Module.page.yieldBriefly(); });
-EM_JS(void, presentRgba, (const unsigned char* rgba, int width, int height, int cursorVisible,
-                          int cursorX, int cursorY, int cursorWidth, int cursorHeight, const char* text), {
-  Module.page.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height,
-                      cursorVisible ? {x: cursorX, y: cursorY, width: cursorWidth, height: cursorHeight} : null,
-                      UTF8ToString(text));
+EM_JS(void, noteMoment, (int keyWait, const unsigned char* rgba, int width, int height), {
+  Module.page.captureMoment(keyWait !== 0, HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
-EM_JS(void, noteCapture, (int keyWait), { Module.page.captureMoment(keyWait !== 0); });
 EM_JS(void, beepOnPage, (), { Module.page.beep(); });
-EM_JS(void, downloadCanvas, (const char* name), { Module.page.downloadScreenshot(UTF8ToString(name)); });
+EM_JS(void, downloadFrame, (const char* name, const unsigned char* rgba, int width, int height), {
+  Module.page.downloadScreenshot(UTF8ToString(name), HEAPU8.subarray(rgba, rgba + width * height * 4), width,
+                                 height);
+});
 EM_JS(void, showText, (const char* text), { Module.page.showMessage(UTF8ToString(text)); });
 EM_JS(double, pageBuildTime, (), { return Module.page.buildTimeSeconds; });
 // clang-format on
@@ -45,8 +49,7 @@ Event takeEvent() {
 }
 
 void waitForEvent() { awaitEvent(); }
-void sleepFor(double milliseconds) { awaitTimeout(milliseconds); }
-void yieldBriefly() { awaitMessage(); }
+void sleepFor(double milliseconds) { sleepMilliseconds(milliseconds); }
 
 FramePacer::Clock::time_point now() {
   const std::chrono::duration<double, std::milli> sinceStart(emscripten_get_now());
@@ -55,13 +58,17 @@ FramePacer::Clock::time_point now() {
 
 void present(const PageFrame& frame) {
   const TextCursor& cursor = frame.cursor;
-  presentRgba(frame.rgba.data(), frame.width, frame.height, cursor.visible ? 1 : 0, cursor.x, cursor.y,
-              cursor.width, cursor.height, frame.text.c_str());
+  publishFrame(frame.rgba.data(), frame.width, frame.height, cursor.visible ? 1 : 0, cursor.x, cursor.y,
+               cursor.width, cursor.height, frame.text.data(), static_cast<int>(frame.text.size()));
 }
 
-void captureMoment(bool keyWait) { noteCapture(keyWait ? 1 : 0); }
+void captureMoment(bool keyWait, const PageFrame& frame) {
+  noteMoment(keyWait ? 1 : 0, frame.rgba.data(), frame.width, frame.height);
+}
 void beep() { beepOnPage(); }
-void downloadScreenshot(const std::string& name) { downloadCanvas(name.c_str()); }
+void downloadScreenshot(const std::string& name, const PageFrame& frame) {
+  downloadFrame(name.c_str(), frame.rgba.data(), frame.width, frame.height);
+}
 void showMessage(const std::string& text) { showText(text.c_str()); }
 double buildTimeSeconds() { return pageBuildTime(); }
 

@@ -10,16 +10,6 @@
 #include "pc/machine.h"
 
 namespace hosts {
-namespace {
-
-// The longest the program keeps the browser from its turn, which is when it repaints and takes
-// input: a task shorter than this goes unnoticed, and each turn costs about a frame.
-constexpr auto longestTurn = std::chrono::milliseconds(50);
-// Well under a millisecond of updates goes by on one reading of the clock, which is a call
-// out to the browser that costs as much as dozens of the walk's updates.
-constexpr unsigned updatesPerClockRead = 512;
-
-}  // namespace
 
 WebHost::WebHost(double buildTimeSeconds) : pacer_(buildTimeSeconds, 60.0) {}
 
@@ -32,65 +22,21 @@ void WebHost::present() {
   page::present(frame_);
   pacer_.presented(page::now());
   dirty_ = false;
-  // Whatever changes next must make the canvas stale again.
-  pc::machine().leaveChangesUntold(0);
 }
 
 void WebHost::presentIfDue() {
   if (dirty_ && pacer_.frameDue(page::now())) present();
 }
 
-void WebHost::noteTime(Clock::time_point now) {
-  lastUpdateTime_ = now;
-  // At a new time an update may meet a new answer.
-  pc::machine().leaveChangesUntold(0);
-}
-
-void WebHost::yieldIfLong() {
-  if (lastUpdateTime_ - lastYield_ < longestTurn) return;
-  if (pc::machine().pausesHeld()) {
-    owedTurn_ = true;
-    pc::machine().owePause();
-    return;
-  }
-  handOverTurn();
-}
-
-void WebHost::handOverTurn() {
-  if (dirty_) present();
-  page::yieldBriefly();
-  lastYield_ = page::now();
-  noteTime(lastYield_);
-}
-
-void WebHost::sleepUntilFrame(Clock::time_point due) {
+void WebHost::sleepUntil(FramePacer::Clock::time_point due) {
   const auto wait = std::chrono::duration<double, std::milli>(due - page::now());
   if (wait.count() > 0) page::sleepFor(wait.count());
-  lastYield_ = page::now();
-  noteTime(lastYield_);
-  takeEvents();
-  present();
-}
-
-void WebHost::takeOwedPause() {
-  const std::optional<Clock::time_point> frame = owedFrame_;
-  const bool turn = owedTurn_;
-  owedFrame_.reset();
-  owedTurn_ = false;
-  // A frame's sleep hands over the turn too.
-  if (frame) {
-    sleepUntilFrame(*frame);
-  } else if (turn) {
-    handOverTurn();
-  }
 }
 
 void WebHost::pump() {
   takeEvents();
   backlog_.feed();
   presentIfDue();
-  noteTime(page::now());
-  yieldIfLong();
 }
 
 void WebHost::waitForInput() {
@@ -99,8 +45,6 @@ void WebHost::waitForInput() {
   input = backlog_.feed() || input;
   while (!input) {
     page::waitForEvent();
-    lastYield_ = page::now();
-    noteTime(lastYield_);
     input = takeEvents();
     input = backlog_.feed() || input;
   }
@@ -108,45 +52,17 @@ void WebHost::waitForInput() {
 
 void WebHost::displayChanged() {
   dirty_ = true;
-  // The rest of the loop's step comes before the pause it is owed, and changes nothing of it.
-  if (owedFrame_ || owedTurn_) return;
-  if (updatesUntilClockRead_ == 0) {
-    noteTime(page::now());
-    updatesUntilClockRead_ = updatesPerClockRead;
-  }
-  --updatesUntilClockRead_;
-  const bool paced = pacer_.paced();
-  const FramePacer::Decision decision = pacer_.onUpdate(lastUpdateTime_);
-  if (!decision.present) {
-    if (!paced) {
-      // Until the clock is read again an unpaced update meets the same answer, no frame and
-      // no long turn, so the PC need not even call here: most of a fast walk's host time.
-      pc::machine().leaveChangesUntold(updatesUntilClockRead_);
-      updatesUntilClockRead_ = 0;
-    }
-    yieldIfLong();
-    return;
-  }
-  if (!decision.sleepUntil) {
-    takeEvents();
-    // The browser shows the canvas only in its turn, so the frame is painted when the page
-    // next hands the turn over, not now; a fast walk paints once where it would paint often.
-    pacer_.presented(page::now());
-    yieldIfLong();
-    return;
-  }
-  if (pc::machine().pausesHeld()) {
-    owedFrame_ = *decision.sleepUntil;
-    pc::machine().owePause();
-    return;
-  }
-  sleepUntilFrame(*decision.sleepUntil);
+  const FramePacer::Decision decision = pacer_.onUpdate(page::now());
+  if (!decision.present) return;
+  if (decision.sleepUntil) sleepUntil(*decision.sleepUntil);
+  takeEvents();
+  present();
 }
 
 void WebHost::modeChanging(pc::VideoMode from, pc::VideoMode) {
   if (from == pc::VideoMode::startupText) return;
   present();
-  page::captureMoment(false);
+  page::captureMoment(false, frame_);
 }
 
 void WebHost::modeChanged(pc::VideoMode now) {
@@ -163,7 +79,7 @@ void WebHost::modeChanged(pc::VideoMode now) {
 void WebHost::keyWaitBegins() {
   takeEvents();
   present();
-  if (pc::machine().mode() != pc::VideoMode::startupText) page::captureMoment(true);
+  if (pc::machine().mode() != pc::VideoMode::startupText) page::captureMoment(true, frame_);
 }
 
 void WebHost::expectUpdates(int count, double buildTimeShare) {
@@ -244,12 +160,12 @@ bool WebHost::typeDroppedName(std::string_view name) {
 
 void WebHost::takeScreenshot() {
   if (pc::machine().mode() == pc::VideoMode::startupText) return;
-  // The canvas holds what was last presented; the screenshot is the display as it stands.
+  // The screenshot is the display as it stands, which the page may not have painted yet.
   present();
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  page::downloadScreenshot(screenshotName(local, 1));
+  page::downloadScreenshot(screenshotName(local, 1), frame_);
 }
 
 }  // namespace hosts

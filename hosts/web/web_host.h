@@ -1,9 +1,10 @@
 #pragma once
 // The host on a web page: the PC's display on the page's canvas, its keyboard from the
 // page's key events, paste and dropped or chosen pictures, and the beep through Web Audio.
-// Every wait hands the browser its turn: a key wait awaits the page's next event, and the
-// build of the mosaic sleeps between frames as the window does. The page has no terminal, so
-// the start-up text mode is a text screen of the host's own that keeps the closing message.
+// It runs in a worker of the page's and waits as the window does: a key wait sleeps until the
+// page sends an event, and the build of the mosaic sleeps between frames. The page has no
+// terminal, so the start-up text mode is a text screen of the host's own that keeps the
+// closing message.
 
 #include <optional>
 
@@ -25,7 +26,6 @@ class WebHost final : public pc::HostLink {
   void pump() override;
   void waitForInput() override;
   void displayChanged() override;
-  void takeOwedPause() override;
   void modeChanging(pc::VideoMode from, pc::VideoMode to) override;
   void modeChanged(pc::VideoMode now) override;
   void keyWaitBegins() override;
@@ -36,35 +36,20 @@ class WebHost final : public pc::HostLink {
   void programReturned() override;
 
  private:
-  using Clock = FramePacer::Clock;
-
   void present();
   void presentIfDue();
-  // The time for screen updates, read afresh only every few updates, since each reading is a
-  // call out to the browser and a fast run makes tens of thousands of updates.
-  void noteTime(Clock::time_point now);
-  // Hands the browser its turn if the program has kept it for long; owes it while the PC
-  // holds pauses, as it does the sleep until a frame is due.
-  void yieldIfLong();
-  void handOverTurn();
-  void sleepUntilFrame(Clock::time_point due);
-  // Handles every queued event; true if one of them was input for the PC.
+  void sleepUntil(FramePacer::Clock::time_point due);
+  // Handles every event the page has sent; true if one of them was input for the PC.
   bool takeEvents();
   bool handle(const page::Event& event);
   bool handleKey(const page::Event& event);
-  // A file the page has put in the current folder: its name into the file-name reply.
+  // A file the worker has put in the current folder: its name into the file-name reply.
   bool typeDroppedName(std::string_view name);
   void takeScreenshot();
 
   FramePacer pacer_;
   PageFrame frame_;
   bool dirty_ = true;
-  Clock::time_point lastYield_ = page::now();
-  Clock::time_point lastUpdateTime_ = lastYield_;
-  unsigned updatesUntilClockRead_ = 0;
-  // The pause owed to a loop that holds them: a frame's sleep, or a turn for the browser.
-  std::optional<Clock::time_point> owedFrame_;
-  bool owedTurn_ = false;
   KeyBacklog backlog_;
   std::optional<pc::TextGrid> startupScreen_;
 };

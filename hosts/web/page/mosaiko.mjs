@@ -1,13 +1,13 @@
-// The page's side of the web host: it queues the browser's events for the program, which
-// takes them when it waits, draws the frames the program presents, and fits the screen to
-// the window. The program itself runs in mosaiko-wasm.
+// The page's side of the web host: it starts the program in a worker (program-worker.mjs),
+// hands it the browser's events (program-input.mjs), paints the frames it leaves in shared
+// memory at the browser's animation frames, and fits the screen to the window.
 
-import createMosaiko from "./mosaiko-wasm.mjs";
 import { pictureToBmp, isBmpFile, bmpNameFor } from "./picture-to-bmp.mjs";
 import { displaySize } from "./display-size.mjs";
+import { createSharedMemory, control, frameSlot, initialSlots, newFrame, readFrame } from "./shared-memory.mjs";
+import { connectInput, releasePicture, sendClick, sendKey, sendPaste, sendPicture, sendPress,
+  sendScreenshot } from "./program-input.mjs";
 
-// The event kinds the host knows (hosts/web/page_bridge.h).
-const Event = { key: 1, press: 2, paste: 3, drop: 4, click: 5, screenshot: 6 };
 const modifierKeys = new Set(["Shift", "Control", "Alt", "AltGraph", "Meta", "OS"]);
 const defaultBuildTimeSeconds = 2;
 const beepHz = 800;
@@ -26,53 +26,47 @@ function buildTimeFromAddress() {
 }
 
 class Page {
-  constructor() {
+  constructor(shared) {
     this.buildTimeSeconds = buildTimeFromAddress();
     // `?capture` keeps each frame that --capture would write, for whoever drives the page.
     this.capturing = new URLSearchParams(location.search).has("capture");
     this.captures = [];
     this.keyWaitTimes = [];
-    this.events = [];
-    this.wake = null;
     this.context = canvas.getContext("2d", { alpha: false });
-    this.audio = null;
-    this.channel = new MessageChannel();
-    this.yielded = null;
-    this.channel.port1.onmessage = () => {
-      const resume = this.yielded;
-      this.yielded = null;
-      resume?.();
-    };
+    this.image = null;
+    this.shared = shared;
+    this.words = new Int32Array(shared.control);
+    this.slot = initialSlots(shared).page;
+    this.painting = false;
   }
 
-  queue(kind, text = "") {
-    this.events.push({ kind, text });
-    const wake = this.wake;
-    this.wake = null;
-    wake?.();
+  // --- Frames: the worker tells of a new one only while the page sleeps -------------------
+  wake() {
+    if (this.painting) return;
+    this.painting = true;
+    requestAnimationFrame(() => this.animationFrame());
   }
 
-  // --- What the host calls ----------------------------------------------------------------
-  nextEventKind() { return this.events.length ? this.events[0].kind : 0; }
-  nextEventText() { return this.events[0].text; }
-  dropEvent() { this.events.shift(); }
-
-  // Resolved by the next event: nothing runs until then.
-  eventArrives() {
-    if (this.events.length) return Promise.resolve();
-    return new Promise((resolve) => { this.wake = resolve; });
+  animationFrame() {
+    if (this.paintLatest()) {
+      requestAnimationFrame(() => this.animationFrame());
+      return;
+    }
+    // Asleep; a frame that came meanwhile, whose worker saw the page awake, wakes it here.
+    this.painting = false;
+    Atomics.store(this.words, control.pageAsleep, 1);
+    if ((Atomics.load(this.words, control.frame) & newFrame) &&
+        Atomics.exchange(this.words, control.pageAsleep, 0) === 1) this.wake();
   }
 
-  // A message to ourselves comes back after the browser's pending work, unlike a timer,
-  // which the browser holds back for milliseconds.
-  yieldBriefly() {
-    return new Promise((resolve) => {
-      this.yielded = resolve;
-      this.channel.port2.postMessage(null);
-    });
+  paintLatest() {
+    if (!(Atomics.load(this.words, control.frame) & newFrame)) return false;
+    this.slot = Atomics.exchange(this.words, control.frame, this.slot) & ~newFrame;
+    this.present(readFrame(frameSlot(this.shared, this.slot)));
+    return true;
   }
 
-  present(rgba, width, height, textCursor, text) {
+  present({ width, height, cursor: textCursor, text, rgba }) {
     if (canvas.textContent !== text) canvas.textContent = text;
     if (width === 0) {
       this.context.fillStyle = "#000";
@@ -84,7 +78,9 @@ class Page {
       canvas.width = width;
       canvas.height = height;
     }
-    this.context.putImageData(new ImageData(rgba, width, height), 0, 0);
+    if (this.image?.width !== width || this.image?.height !== height) this.image = new ImageData(width, height);
+    this.image.data.set(rgba);
+    this.context.putImageData(this.image, 0, 0);
     if (textCursor) {
       const percent = (part, whole) => `${(100 * part) / whole}%`;
       cursor.style.left = percent(textCursor.x, width);
@@ -97,45 +93,70 @@ class Page {
     }
   }
 
-  captureMoment(keyWait) {
-    if (keyWait) this.keyWaitTimes.push(performance.now());
-    if (this.capturing) this.captures.push(this.context.getImageData(0, 0, canvas.width, canvas.height));
-  }
-
-  beep() {
-    try {
-      this.audio ??= new AudioContext();
-      const tone = this.audio.createOscillator();
-      const level = this.audio.createGain();
-      tone.type = "square";
-      tone.frequency.value = beepHz;
-      level.gain.value = 0.05;
-      tone.connect(level).connect(this.audio.destination);
-      tone.start();
-      tone.stop(this.audio.currentTime + beepSeconds);
-    } catch {
-      // No audio on this page: the beep is silent.
+  // --- What the worker tells the page -----------------------------------------------------
+  hear({ kind, ...message }) {
+    switch (kind) {
+      case "frame": this.wake(); break;
+      case "moment": this.captureMoment(message); break;
+      case "screenshot": this.downloadScreenshot(message.name, message.frame); break;
+      case "beep": this.beep(); break;
+      case "message": this.showMessage(message.text); break;
+      case "release": releasePicture(message.address); break;
+      case "started": window.mosaiko = this; break;
+      case "failed": this.showMessage(`mosaiko could not start: ${message.text}`); break;
     }
   }
 
-  downloadScreenshot(name) {
-    canvas.toBlob((png) => {
+  // The display as it was presented at the moment, which the page may not have painted: the
+  // worker may have moved on since.
+  captureMoment({ keyWait, time, frame }) {
+    if (keyWait) this.keyWaitTimes.push(time - performance.timeOrigin);
+    if (frame) this.captures.push(new ImageData(new Uint8ClampedArray(frame.rgba), frame.width, frame.height));
+  }
+
+  downloadScreenshot(name, frame) {
+    const picture = document.createElement("canvas");
+    picture.width = frame.width;
+    picture.height = frame.height;
+    const pixels = new ImageData(new Uint8ClampedArray(frame.rgba), frame.width, frame.height);
+    picture.getContext("2d").putImageData(pixels, 0, 0);
+    picture.toBlob((png) => {
       if (!png) return;
       const link = document.createElement("a");
       link.href = URL.createObjectURL(png);
       link.download = name;
       link.click();
       setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
-      this.showMessage(`Saved ${name}`);
+      showMessage(`Saved ${name}`);
     }, "image/png");
   }
 
-  showMessage(text) {
-    note.textContent = text;
+  beep() { beep(); }
+  showMessage(text) { showMessage(text); }
+}
+
+// --- Sounds and notes ----------------------------------------------------------------------
+let audio = null;
+
+function beep() {
+  try {
+    audio ??= new AudioContext();
+    const tone = audio.createOscillator();
+    const level = audio.createGain();
+    tone.type = "square";
+    tone.frequency.value = beepHz;
+    level.gain.value = 0.05;
+    tone.connect(level).connect(audio.destination);
+    tone.start();
+    tone.stop(audio.currentTime + beepSeconds);
+  } catch {
+    // No audio on this page: the beep is silent.
   }
 }
 
-const page = new Page();
+function showMessage(text) {
+  note.textContent = text;
+}
 
 // --- Fitting the screen to the window ----------------------------------------------------
 function fit() {
@@ -151,7 +172,7 @@ function toggleFullscreen() {
   if (document.fullscreenElement) {
     document.exitFullscreen().catch(() => {});
   } else {
-    screen.requestFullscreen?.().catch(() => page.showMessage("Full screen is not allowed here"));
+    screen.requestFullscreen?.().catch(() => showMessage("Full screen is not allowed here"));
   }
 }
 
@@ -172,7 +193,7 @@ window.addEventListener("keydown", (event) => {
   }
   if ((ctrl && event.key === "F5") || event.key === "PrintScreen") {
     event.preventDefault();
-    if (!event.repeat) page.queue(Event.screenshot);
+    if (!event.repeat) sendScreenshot();
     return;
   }
   // Ctrl+V and Shift+Insert paste: the browser sends the paste event that follows.
@@ -180,31 +201,31 @@ window.addEventListener("keydown", (event) => {
   // The browser's own shortcuts stay the browser's; only Ctrl+C goes to the PC.
   if ((ctrl && event.key.toLowerCase() !== "c") || event.altKey) return;
   event.preventDefault();
-  page.queue(Event.key, (ctrl ? "1" : "0") + event.key);
+  sendKey(event.key, ctrl);
 });
 
 window.addEventListener("keyup", (event) => {
   if (loneModifier === null || event.code !== loneModifier) return;
   loneModifier = null;
-  page.queue(Event.press);
+  sendPress();
 });
 
 window.addEventListener("blur", () => { loneModifier = null; });
 
 window.addEventListener("paste", (event) => {
   event.preventDefault();
-  page.queue(Event.paste, event.clipboardData?.getData("text/plain") ?? "");
+  sendPaste(event.clipboardData?.getData("text/plain") ?? "");
 });
 
-screen.addEventListener("click", () => page.queue(Event.click));
+screen.addEventListener("click", () => sendClick());
 
-for (const [id, action] of [["fullscreen", toggleFullscreen], ["screenshot", () => page.queue(Event.screenshot)]]) {
+for (const [id, action] of [["fullscreen", toggleFullscreen], ["screenshot", sendScreenshot]]) {
   const button = document.getElementById(id);
   button.addEventListener("click", () => { action(); button.blur(); });
 }
 
 // --- Pictures of the user's own --------------------------------------------------------------
-let files = null;  // the program's file system, once it runs
+let started = false;  // whether the program runs, with a folder for pictures
 
 // A name the program's folder can hold: the file's own, without anything that reads as a path.
 function safeName(name) {
@@ -213,22 +234,19 @@ function safeName(name) {
 }
 
 async function takePicture(file) {
-  if (!files || !file) return;
+  if (!started || !file) return;
   try {
-    let name, bytes;
     if (isBmpFile(file)) {
-      name = safeName(file.name);
-      bytes = new Uint8Array(await file.arrayBuffer());
+      sendPicture(safeName(file.name), file);
     } else {
-      name = safeName(bmpNameFor(file.name));
-      bytes = await pictureToBmp(file);
-      page.showMessage(`Made ${name} from ${file.name}`);
+      const name = safeName(bmpNameFor(file.name));
+      const bytes = await pictureToBmp(file);
+      showMessage(`Made ${name} from ${file.name}`);
+      sendPicture(name, new Blob([bytes], { type: "image/bmp" }));
     }
-    files.writeFile(name, bytes);
-    page.queue(Event.drop, name);
   } catch {
-    page.showMessage(`${file.name} is not a picture this browser can read`);
-    page.beep();
+    showMessage(`${file.name} is not a picture this browser can read`);
+    beep();
   }
 }
 
@@ -252,29 +270,54 @@ screen.addEventListener("drop", (event) => {
 });
 
 // --- Starting -------------------------------------------------------------------------------
-async function fetchSamples() {
-  try {
-    const names = await (await fetch("samples/index.json")).json();
-    return await Promise.all(names.map(async (name) => {
-      const response = await fetch(`samples/${encodeURIComponent(name)}`);
-      if (!response.ok) throw new Error(name);
-      return [name, new Uint8Array(await response.arrayBuffer())];
-    }));
-  } catch {
-    page.showMessage("The sample pictures could not be loaded; open a picture of your own");
-    return [];
+const reloadedForIsolation = "mosaiko-reloaded-for-isolation";
+
+// Shared memory needs a page isolated from other sites' (COOP and COEP). The site's server
+// sends the headers for it; where a static host cannot, the service worker adds them, from
+// the next load on, so the page loads once more the first time. The service worker also
+// keeps the site for use offline.
+async function isolated() {
+  const workers = "serviceWorker" in navigator ? navigator.serviceWorker : null;
+  const registered = workers?.register("service-worker.js").catch(() => null) ?? Promise.resolve(null);
+  if (self.crossOriginIsolated) {
+    sessionStorage.removeItem(reloadedForIsolation);
+    return true;
   }
+  if (!(await registered) || workers.controller || sessionStorage.getItem(reloadedForIsolation)) return false;
+  const controlled = await Promise.race([
+    new Promise((done) => workers.addEventListener("controllerchange", () => done(true), { once: true })),
+    new Promise((done) => setTimeout(() => done(false), 10_000)),
+  ]);
+  if (!controlled) return false;
+  sessionStorage.setItem(reloadedForIsolation, "1");
+  location.reload();
+  return new Promise(() => {});
+}
+
+function refuse(sentence) {
+  document.getElementById("monitor").hidden = true;
+  const fallback = document.getElementById("fallback");
+  fallback.textContent = sentence;
+  fallback.hidden = false;
 }
 
 async function start() {
   if (typeof WebAssembly !== "object") return;
-  const [program, samples] = await Promise.all([createMosaiko({ page }), fetchSamples()]);
-  program.FS.mkdir("/pictures");
-  program.FS.chdir("/pictures");
-  for (const [name, bytes] of samples) program.FS.writeFile(name, bytes);
-  files = program.FS;
-  window.mosaiko = page;
-  program.callMain([]);
+  if (!(await isolated())) {
+    refuse("mosaiko needs a page isolated from other sites, which this server does not give and this " +
+           "browser cannot add: serve it with make web-run, or from a server that sends COOP and COEP.");
+    return;
+  }
+  const shared = createSharedMemory();
+  const page = new Page(shared);
+  connectInput(shared);
+  const worker = new Worker(new URL("program-worker.mjs", import.meta.url), { type: "module" });
+  worker.onmessage = ({ data }) => {
+    if (data.kind === "started") started = true;
+    page.hear(data);
+  };
+  worker.onerror = (event) => showMessage(`mosaiko could not start: ${event.message ?? "its worker failed"}`);
+  worker.postMessage({ shared, buildTimeSeconds: page.buildTimeSeconds, capturing: page.capturing });
 }
 
-start().catch((error) => page.showMessage(`mosaiko could not start: ${error}`));
+start().catch((error) => showMessage(`mosaiko could not start: ${error}`));
