@@ -72,7 +72,7 @@ bench: test-deps
 	cmake --build $(BUILD) -j $(JOBS) --target mosaiko_bench
 	$(BUILD)/mosaiko_bench
 
-# The web page: a static site in $(WEB_BUILD)/site. Its font tables, samples and the native
+# The web page: a static site in $(WEB_BUILD)/site. Its font tables, samples, icons and the native
 # binary its tests compare with come from a native build of its own, in $(WEB_BUILD)/native.
 # Debian's emscripten finds its JavaScript helpers among Debian's node modules.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
@@ -81,10 +81,11 @@ WEB_WERROR ?= OFF
 web:
 	@scripts/install-deps.sh --web
 	cmake -S . -B $(WEB_BUILD)/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
-	cmake --build $(WEB_BUILD)/native -j $(JOBS) --target fonts samples mosaiko
+	cmake --build $(WEB_BUILD)/native -j $(JOBS) --target fonts samples icons mosaiko
 	$(WEB_ENV) emcmake cmake -S hosts/web -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DMOSAIKO_GENERATED_DIR=$(abspath $(WEB_BUILD))/native/generated \
-	  -DMOSAIKO_SAMPLES_DIR=$(abspath $(WEB_BUILD))/native/samples -DMOSAIKO_WERROR=$(WEB_WERROR)
+	  -DMOSAIKO_SAMPLES_DIR=$(abspath $(WEB_BUILD))/native/samples \
+	  -DMOSAIKO_ICONS_DIR=$(abspath $(WEB_BUILD))/native/icons/hicolor -DMOSAIKO_WERROR=$(WEB_WERROR)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Serves the site on 127.0.0.1, or on HOST (HOST=0.0.0.0: every network this machine is on);

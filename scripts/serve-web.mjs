@@ -26,7 +26,8 @@ export const isolationHeaders = {
   "Cross-Origin-Resource-Policy": "same-origin",
 };
 
-export function serveSite(site, port = 0, host = "127.0.0.1") {
+// `isolate: false` serves as a plain static host does, without the isolation headers.
+export function serveSite(site, port = 0, host = "127.0.0.1", { isolate = true } = {}) {
   const root = resolve(site);
   const server = createServer(async (request, response) => {
     try {
@@ -36,7 +37,7 @@ export function serveSite(site, port = 0, host = "127.0.0.1") {
       if ((await stat(file)).isDirectory()) file = join(file, "index.html");
       const body = await readFile(file);
       response.writeHead(200, { "Content-Type": types[extname(file)] ?? "application/octet-stream",
-                                "Cache-Control": "no-cache", ...isolationHeaders });
+                                "Cache-Control": "no-cache", ...(isolate ? isolationHeaders : {}) });
       response.end(request.method === "HEAD" ? undefined : body);
     } catch {
       response.writeHead(404, { "Content-Type": "text/plain" });

@@ -31,10 +31,11 @@ function browserEnvironment(home) {
   };
 }
 
-// The site's server and one browser, for a whole test file.
-export async function startBrowser() {
+// The site's server and one browser, for a whole test file; `folder` and `isolate` serve
+// another folder, or without the headers that isolate the page.
+export async function startBrowser({ folder = site, isolate = true } = {}) {
   const home = temporaryFolder();
-  const server = await serveSite(site);
+  const server = await serveSite(folder, 0, "127.0.0.1", { isolate });
   // Chromium's sandbox refuses to start as root; anyone else keeps it.
   const sandbox = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
   const browser = await puppeteer.launch({
@@ -51,6 +52,7 @@ export async function startBrowser() {
     browser,
     origin,
     home,
+    server,
     async close() {
       await browser.close();
       await new Promise((done) => server.close(done));

@@ -1,0 +1,115 @@
+// The page served for real: offline after one visit, from any sub-path of a static server that
+// sends no isolation headers, a new build replacing the one kept, and a sentence from disk.
+import { after, describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { appendFileSync, cpSync, mkdirSync, rmSync } from "node:fs";
+import { join } from "node:path";
+import { closePage, openPage, site, startBrowser, temporaryFolder, untilScreenShows } from "./support/browser.mjs";
+
+const prompt = "Please state the bitmap file to load";
+const stamp = new URL("../../hosts/web/stamp_service_worker.cmake", import.meta.url).pathname;
+const template = new URL("../../hosts/web/service-worker.js.in", import.meta.url).pathname;
+const folders = [];
+after(() => { for (const folder of folders) rmSync(folder, { recursive: true, force: true }); });
+
+// A copy of the site at `subPath` in a folder of its own, which a test may change.
+function copyOfSite(subPath) {
+  const root = temporaryFolder();
+  folders.push(root);
+  const copy = join(root, subPath);
+  mkdirSync(copy, { recursive: true });
+  cpSync(site, copy, { recursive: true });
+  return { root, copy };
+}
+
+const keptCaches = (page) => page.evaluate(async () => (await caches.keys()).filter((name) => name.startsWith("mosaiko-")));
+
+// Until the service worker has kept the site and controls the page.
+async function untilKept(page) {
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((done) => navigator.serviceWorker.addEventListener("controllerchange", done, { once: true }));
+    }
+  });
+}
+
+describe("the page served for real", () => {
+  it("reaches the first prompt offline after one visit", async () => {
+    const session = await startBrowser();
+    try {
+      const page = await openPage(session);
+      await untilScreenShows(page, prompt);
+      await untilKept(page);
+      // The network is cut twice over: no request leaves the page, and the server is gone.
+      const refused = [];
+      await page.setRequestInterception(true);
+      page.on("request", (request) => {
+        refused.push(request.url());
+        request.abort("internetdisconnected");
+      });
+      session.server.closeAllConnections();
+      await new Promise((done) => session.server.close(done));
+      await page.reload();
+      await untilScreenShows(page, prompt);
+      assert.equal(await page.evaluate(() => crossOriginIsolated), true);
+      await closePage(page);
+    } finally {
+      await session.close();
+    }
+  });
+
+  it("isolates itself where the server sends no headers, served from a sub-path", async () => {
+    const { root } = copyOfSite("deep/mosaiko");
+    const session = await startBrowser({ folder: root, isolate: false });
+    try {
+      const page = await session.browser.newPage();
+      await page.goto(`${session.origin}deep/mosaiko/?build-time=0`);
+      // The first load registers the service worker and loads once more under it.
+      await untilScreenShows(page, prompt);
+      assert.equal(await page.evaluate(() => crossOriginIsolated), true);
+      assert.equal(await page.evaluate(() => location.pathname), "/deep/mosaiko/");
+      await page.close();
+    } finally {
+      await session.close();
+    }
+  });
+
+  it("replaces the site it keeps with a new build", async () => {
+    const { root, copy } = copyOfSite("");
+    const session = await startBrowser({ folder: root });
+    try {
+      const page = await openPage(session);
+      await untilKept(page);
+      const [first] = await keptCaches(page);
+      assert.match(first, /^mosaiko-[0-9a-f]{16}$/);
+      appendFileSync(join(copy, "mosaiko.mjs"), "\n// a new build\n");
+      execFileSync("cmake", [`-DSITE=${copy}`, `-DTEMPLATE=${template}`, "-P", stamp]);
+      await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+      await page.waitForFunction(async (old) => {
+        const names = (await caches.keys()).filter((name) => name.startsWith("mosaiko-"));
+        return names.length === 1 && names[0] !== old;
+      }, { polling: 100 }, first);
+      await closePage(page);
+    } finally {
+      await session.close();
+    }
+  });
+
+  it("says in a sentence, opened from disk, that it must be served and how", async () => {
+    const session = await startBrowser();
+    try {
+      const page = await session.browser.newPage();
+      await page.goto(`file://${join(site, "index.html")}`);
+      const shown = await page.evaluate(() => {
+        const fallback = document.getElementById("fallback");
+        return fallback.hidden ? "" : fallback.textContent;
+      });
+      assert.match(shown, /must be served.*make web-run/);
+      await page.close();
+    } finally {
+      await session.close();
+    }
+  });
+});
