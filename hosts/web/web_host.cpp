@@ -10,6 +10,12 @@
 #include "pc/machine.h"
 
 namespace hosts {
+namespace {
+
+// Well under a millisecond of unpaced updates goes by between two readings of the clock.
+constexpr unsigned unpacedUpdatesPerClockRead = 256;
+
+}  // namespace
 
 WebHost::WebHost(double buildTimeSeconds) : pacer_(buildTimeSeconds, 60.0) {}
 
@@ -20,12 +26,22 @@ void WebHost::present() {
     paintFrame(pc::machine(), frame_);
   }
   page::present(frame_);
-  pacer_.presented(page::now());
+  clockRead_ = page::now();
+  updatesSinceClockRead_ = 0;
+  pacer_.presented(clockRead_);
   dirty_ = false;
 }
 
 void WebHost::presentIfDue() {
   if (dirty_ && pacer_.frameDue(page::now())) present();
+}
+
+FramePacer::Clock::time_point WebHost::updateTime() {
+  if (pacer_.paced() || ++updatesSinceClockRead_ >= unpacedUpdatesPerClockRead) {
+    updatesSinceClockRead_ = 0;
+    clockRead_ = page::now();
+  }
+  return clockRead_;
 }
 
 void WebHost::sleepUntil(FramePacer::Clock::time_point due) {
@@ -52,7 +68,7 @@ void WebHost::waitForInput() {
 
 void WebHost::displayChanged() {
   dirty_ = true;
-  const FramePacer::Decision decision = pacer_.onUpdate(page::now());
+  const FramePacer::Decision decision = pacer_.onUpdate(updateTime());
   if (!decision.present) return;
   if (decision.sleepUntil) sleepUntil(*decision.sleepUntil);
   takeEvents();

@@ -38,6 +38,10 @@ class WebHost final : public pc::HostLink {
  private:
   void present();
   void presentIfDue();
+  // The time of a screen update: read afresh at each paced one, but only every so many of
+  // those that go at the program's speed, since each reading is a call out to the browser
+  // and a fast walk makes tens of thousands of updates.
+  FramePacer::Clock::time_point updateTime();
   void sleepUntil(FramePacer::Clock::time_point due);
   // Handles every event the page has sent; true if one of them was input for the PC.
   bool takeEvents();
@@ -50,6 +54,8 @@ class WebHost final : public pc::HostLink {
   FramePacer pacer_;
   PageFrame frame_;
   bool dirty_ = true;
+  FramePacer::Clock::time_point clockRead_{};
+  unsigned updatesSinceClockRead_ = 0;
   KeyBacklog backlog_;
   std::optional<pc::TextGrid> startupScreen_;
 };
