@@ -4,7 +4,9 @@ import { after, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { appendFileSync, cpSync, mkdirSync, rmSync } from "node:fs";
+import { networkInterfaces } from "node:os";
 import { join } from "node:path";
+import { serveSite } from "../../scripts/serve-web.mjs";
 import { closePage, openPage, site, startBrowser, temporaryFolder, untilScreenShows } from "./support/browser.mjs";
 
 const prompt = "Please state the bitmap file to load";
@@ -22,6 +24,10 @@ function copyOfSite(subPath) {
   cpSync(site, copy, { recursive: true });
   return { root, copy };
 }
+
+// An address of this machine's that is not the loopback, where a browser's page is not secure.
+const outsideAddress = Object.values(networkInterfaces()).flat()
+  .find((address) => address.family === "IPv4" && !address.internal)?.address;
 
 const keptCaches = (page) => page.evaluate(async () => (await caches.keys()).filter((name) => name.startsWith("mosaiko-")));
 
@@ -112,4 +118,22 @@ describe("the page served for real", () => {
       await session.close();
     }
   });
+
+  it("says in a sentence, on another machine's plain http address, to open it securely",
+    { skip: outsideAddress === undefined && "this machine has no address but the loopback" }, async () => {
+      const session = await startBrowser();
+      const server = await serveSite(site, 0, outsideAddress);
+      try {
+        const page = await session.browser.newPage();
+        await page.goto(`http://${outsideAddress}:${server.address().port}/`);
+        await page.waitForFunction(() => !document.getElementById("fallback").hidden);
+        assert.match(await page.evaluate(() => document.getElementById("fallback").textContent),
+          /secure page.*https.*127\.0\.0\.1/);
+        await page.close();
+      } finally {
+        server.closeAllConnections();
+        await new Promise((done) => server.close(done));
+        await session.close();
+      }
+    });
 });

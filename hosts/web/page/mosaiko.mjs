@@ -303,6 +303,11 @@ function refuse(sentence) {
 
 async function start() {
   if (typeof WebAssembly !== "object") return;
+  if (!isSecureContext) {
+    refuse("mosaiko needs a secure page for the memory its program shares: open it over https, " +
+           "or at 127.0.0.1 on the machine that serves it.");
+    return;
+  }
   if (!(await isolated())) {
     refuse("mosaiko needs a page isolated from other sites, which this server does not give and this " +
            "browser cannot add: serve it with make web-run, or from a server that sends COOP and COEP.");
