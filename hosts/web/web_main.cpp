@@ -1,6 +1,6 @@
-// mosaiko on a web page: runs the program on the page's host, and at its end starts a new
-// run once the closing message has been seen. The page has put the sample pictures in the
-// current folder before this starts.
+// mosaiko on a web page: runs the program on the page's host, in the page's worker, and at
+// its end starts a new run once the closing message has been seen. The worker has put the
+// sample pictures in the current folder before this starts.
 
 #include <exception>
 

@@ -82,7 +82,7 @@ describe("the page served for real", () => {
     }
   });
 
-  it("replaces the site it keeps with a new build", async () => {
+  it("replaces the site it keeps with a new build, and says so", async () => {
     const { root, copy } = copyOfSite("");
     const session = await startBrowser({ folder: root });
     try {
@@ -97,6 +97,8 @@ describe("the page served for real", () => {
         const names = (await caches.keys()).filter((name) => name.startsWith("mosaiko-"));
         return names.length === 1 && names[0] !== old;
       }, { polling: 100 }, first);
+      // The page runs on with the build it was loaded with, and says that a new one is ready.
+      await page.waitForFunction(() => document.getElementById("note").textContent.includes("new build"));
       await closePage(page);
     } finally {
       await session.close();

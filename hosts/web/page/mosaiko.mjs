@@ -279,6 +279,7 @@ const reloadedForIsolation = "mosaiko-reloaded-for-isolation";
 async function isolated() {
   const workers = "serviceWorker" in navigator ? navigator.serviceWorker : null;
   const registered = workers?.register("service-worker.js").catch(() => null) ?? Promise.resolve(null);
+  registered.then((registration) => registration && noteNewBuilds(registration));
   if (self.crossOriginIsolated) {
     sessionStorage.removeItem(reloadedForIsolation);
     return true;
@@ -292,6 +293,17 @@ async function isolated() {
   sessionStorage.setItem(reloadedForIsolation, "1");
   location.reload();
   return new Promise(() => {});
+}
+
+// The page runs the build it was loaded with; a newer one, once kept, is there at the next load.
+function noteNewBuilds(registration) {
+  registration.addEventListener("updatefound", () => {
+    const installing = registration.installing;
+    if (!navigator.serviceWorker.controller || !installing) return;
+    installing.addEventListener("statechange", () => {
+      if (installing.state === "activated") showMessage("A new build of mosaiko is ready: reload the page to run it");
+    });
+  });
 }
 
 function refuse(sentence) {
