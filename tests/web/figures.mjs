@@ -1,7 +1,8 @@
 // Measures the web page's figures in headless chromium on 127.0.0.1 (`make web-figures`):
 // navigation to the first prompt, the transfer size gzipped without the samples, a quality-1
-// conversion beside the native binary's in the same run, and the processor time over 5 s of
-// a key wait beside a blank page's.
+// conversion beside the native binary's in the same run, the frames of the 2 s build from a
+// DevTools trace, and the processor time over 5 s of a key wait beside a blank page's, on the
+// page's thread and in all of the browser's processes (the program's worker among them).
 import { closeSync, existsSync, openSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { once } from "node:events";
 import { spawn } from "node:child_process";
@@ -130,34 +131,98 @@ async function nativeConversionMilliseconds(sample) {
   }
 }
 
-async function scriptAndTaskMilliseconds(page, seconds) {
+// The processor time of each of the browser's processes, in ms, from the browser itself.
+async function processMilliseconds(browserSession) {
+  const { processInfo } = await browserSession.send("SystemInfo.getProcessInfo");
+  return new Map(processInfo.map((process) => [process.id, { type: process.type, ms: process.cpuTime * 1000 }]));
+}
+
+// The time spent between two readings by the processes in both, by all of them and by the
+// renderers (where the page's thread and its worker run).
+function spent(before, after) {
+  let all = 0;
+  let renderers = 0;
+  for (const [id, { type, ms }] of after) {
+    if (!before.has(id)) continue;
+    const delta = ms - before.get(id).ms;
+    all += delta;
+    if (type === "renderer") renderers += delta;
+  }
+  return { all, renderers };
+}
+
+// Over `seconds`: the page's script and task time on its thread, and the processes' time.
+async function idleMilliseconds(page, browserSession, seconds) {
   const client = await page.createCDPSession();
   await client.send("Performance.enable");
   const read = async () => {
     const { metrics } = await client.send("Performance.getMetrics");
     const value = (name) => metrics.find((metric) => metric.name === name).value;
-    return [value("ScriptDuration"), value("TaskDuration")];
+    return { script: value("ScriptDuration"), task: value("TaskDuration"),
+             processes: await processMilliseconds(browserSession) };
   };
-  await sleep(500);
-  const [script0, task0] = await read();
+  // What the page's start left to do in the background (compiling, collecting) ends first.
+  await sleep(2000);
+  const before = await read();
   await sleep(seconds * 1000);
-  const [script1, task1] = await read();
-  return { script: (script1 - script0) * 1000, task: (task1 - task0) * 1000 };
+  const after = await read();
+  return { script: (after.script - before.script) * 1000, task: (after.task - before.task) * 1000,
+           ...spent(before.processes, after.processes) };
 }
 
 async function idleFigures(session) {
+  const browserSession = await session.browser.target().createCDPSession();
   const blank = await freshPage(session);
   await blank.page.goto("about:blank");
-  const browserOwn = await scriptAndTaskMilliseconds(blank.page, 5);
+  const browserOwn = await idleMilliseconds(blank.page, browserSession, 5);
   await blank.close();
   const { page, close } = await freshPage(session);
   await page.goto(session.origin + "?build-time=0");
   await page.waitForFunction(() => window.mosaiko !== undefined);
   await typeScript(page, "logo\r8\r");
   await untilKeyWait(page, 1);
-  const waiting = await scriptAndTaskMilliseconds(page, 5);
+  const waiting = await idleMilliseconds(page, browserSession, 5);
   await close();
+  await browserSession.detach();
   return { browserOwn, waiting };
+}
+
+// The build of logo's mosaic at the default 2 s under a DevTools trace: how many frames the
+// page painted and at what rate, the longest time between two of its animation frames, and
+// its thread's longest task.
+async function buildFrames(session) {
+  const { page, close } = await freshPage(session);
+  await page.goto(session.origin);
+  await page.waitForFunction(() => window.mosaiko !== undefined);
+  await typeScript(page, "logo\r1\r");
+  await untilKeyWait(page, 1);
+  await page.evaluate(() => {
+    window.paintTimes = [];
+    const present = window.mosaiko.present.bind(window.mosaiko);
+    window.mosaiko.present = (...frame) => { window.paintTimes.push(performance.now()); present(...frame); };
+  });
+  await page.tracing.start({ categories: ["toplevel", "devtools.timeline", "disabled-by-default-devtools.timeline.frame"] });
+  await page.keyboard.press("Space");
+  await untilKeyWait(page, 2);
+  const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString("utf8"));
+  const paintTimes = await page.evaluate(() => window.paintTimes);
+  await close();
+  const events = trace.traceEvents;
+  const mainThreads = new Set(events.filter((e) => e.name === "thread_name" && e.args?.name === "CrRendererMain")
+    .map((e) => `${e.pid}:${e.tid}`));
+  const onMain = (e) => mainThreads.has(`${e.pid}:${e.tid}`);
+  const frames = events.filter((e) => e.name === "FireAnimationFrame" && onMain(e)).map((e) => e.ts).sort((a, b) => a - b);
+  const gaps = frames.slice(1).map((ts, i) => (ts - frames[i]) / 1000);
+  const tasks = events.filter((e) => e.ph === "X" && (e.name === "RunTask" || e.name === "ThreadControllerImpl::RunTask") && onMain(e));
+  const span = paintTimes.at(-1) - paintTimes[0];
+  return {
+    painted: paintTimes.length,
+    rate: (1000 * (paintTimes.length - 1)) / span,
+    longestPaintGap: Math.max(...paintTimes.slice(1).map((t, i) => t - paintTimes[i])),
+    animationFrames: frames.length,
+    longestAnimationGap: Math.max(...gaps),
+    longestTask: Math.max(0, ...tasks.map((e) => e.dur / 1000)),
+  };
 }
 
 const session = await startBrowser();
@@ -190,9 +255,15 @@ try {
   console.log(`the third quality-1 conversion of logo in one page: web ${median(later).toFixed(1)} ms`);
   const paced = await webConversion(session, "logo", "");
   console.log(`quality-1 build of logo at the default 2 s: ${paced.milliseconds.toFixed(0)} ms in ${paced.frames} frames`);
+  const build = await buildFrames(session);
+  console.log(`the 2 s build of logo at quality 1, traced: ${build.painted} frames painted, ` +
+              `${build.rate.toFixed(1)} a second, at most ${build.longestPaintGap.toFixed(1)} ms apart; ` +
+              `${build.animationFrames} animation frames, at most ${build.longestAnimationGap.toFixed(1)} ms apart; ` +
+              `longest task on the page's thread ${build.longestTask.toFixed(1)} ms`);
   const { browserOwn, waiting } = await idleFigures(session);
-  console.log(`over 5 s of a key wait: script ${waiting.script.toFixed(2)} ms, tasks ${waiting.task.toFixed(2)} ms; ` +
-              `a blank page: script ${browserOwn.script.toFixed(2)} ms, tasks ${browserOwn.task.toFixed(2)} ms`);
+  const line = ({ script, task, renderers, all }) => `script ${script.toFixed(2)} ms, tasks ${task.toFixed(2)} ms, ` +
+    `its renderer ${renderers.toFixed(1)} ms, all processes ${all.toFixed(0)} ms`;
+  console.log(`over 5 s of a key wait: ${line(waiting)}; a blank page: ${line(browserOwn)}`);
 } finally {
   await session.close();
 }
