@@ -277,14 +277,12 @@ const reloadedForIsolation = "mosaiko-reloaded-for-isolation";
 // the next load on, so the page loads once more the first time. The service worker also
 // keeps the site for use offline.
 async function isolated() {
-  const workers = "serviceWorker" in navigator ? navigator.serviceWorker : null;
-  const registered = workers?.register("service-worker.js").catch(() => null) ?? Promise.resolve(null);
-  registered.then((registration) => registration && noteNewBuilds(registration));
   if (self.crossOriginIsolated) {
     sessionStorage.removeItem(reloadedForIsolation);
     return true;
   }
-  if (!(await registered) || workers.controller || sessionStorage.getItem(reloadedForIsolation)) return false;
+  const workers = "serviceWorker" in navigator ? navigator.serviceWorker : null;
+  if (!(await keepSite()) || workers.controller || sessionStorage.getItem(reloadedForIsolation)) return false;
   const controlled = await Promise.race([
     new Promise((done) => workers.addEventListener("controllerchange", () => done(true), { once: true })),
     new Promise((done) => setTimeout(() => done(false), 10_000)),
@@ -293,6 +291,18 @@ async function isolated() {
   sessionStorage.setItem(reloadedForIsolation, "1");
   location.reload();
   return new Promise(() => {});
+}
+
+// Registers the service worker, once; null where there is none.
+let keeping = null;
+function keepSite() {
+  keeping ??= (async () => {
+    if (!("serviceWorker" in navigator)) return null;
+    const registration = await navigator.serviceWorker.register("service-worker.js").catch(() => null);
+    if (registration) noteNewBuilds(registration);
+    return registration;
+  })();
+  return keeping;
 }
 
 // The page runs the build it was loaded with; a newer one, once kept, is there at the next load.
@@ -328,9 +338,14 @@ async function start() {
   const shared = createSharedMemory();
   const page = new Page(shared);
   connectInput(shared);
-  const worker = new Worker(new URL("program-worker.mjs", import.meta.url), { type: "module" });
+  const worker = window.programWorker ?? new Worker(new URL("program-worker.mjs", import.meta.url), { type: "module" });
+  delete window.programWorker;
   worker.onmessage = ({ data }) => {
-    if (data.kind === "started") started = true;
+    if (data.kind === "started") {
+      started = true;
+      // Only now, so that keeping the site does not slow the program's start.
+      keepSite();
+    }
     page.hear(data);
   };
   worker.onerror = (event) => showMessage(`mosaiko could not start: ${event.message ?? "its worker failed"}`);
