@@ -3,7 +3,6 @@
 // page's events at a key wait, and for a time between the frames of the build. Events come
 // in through the shared ring, frames go out through the shared slots, and the rest goes to
 // the page as messages, which never need an answer.
-import createMosaiko from "./mosaiko-wasm.mjs";
 import { EventRing, control, frameSlot, initialSlots, newFrame, writeFrame } from "./shared-memory.mjs";
 
 // The event kinds the host knows (hosts/web/page_bridge.h); a drop's text is the file's name
@@ -98,20 +97,34 @@ async function fetchSamples() {
   }));
 }
 
+// The program, its module and the samples are fetched at once, side by side, before the
+// page's message with the shared memory arrives.
+const programScript = import("./mosaiko-wasm.mjs");
+const programCode = fetch(new URL("mosaiko-wasm.wasm", import.meta.url)).then((response) => {
+  if (!response.ok) throw new Error(`mosaiko-wasm.wasm: ${response.status}`);
+  return response.arrayBuffer();
+});
+const samples = fetchSamples().catch(() => null);
+
 self.onmessage = async ({ data }) => {
   self.onmessage = null;
   const page = new WorkerPage(data);
   try {
-    const [program, samples] = await Promise.all([
-      createMosaiko({ page }),
-      fetchSamples().catch(() => {
-        page.showMessage("The sample pictures could not be loaded; open a picture of your own");
-        return [];
-      }),
-    ]);
+    const { default: createMosaiko } = await programScript;
+    const program = await createMosaiko({
+      page,
+      instantiateWasm(imports, done) {
+        programCode.then((code) => WebAssembly.instantiate(code, imports))
+          .then(({ instance, module }) => done(instance, module))
+          .catch((error) => postMessage({ kind: "failed", text: String(error) }));
+        return {};
+      },
+    });
+    const pictures = await samples;
+    if (pictures === null) page.showMessage("The sample pictures could not be loaded; open a picture of your own");
     program.FS.mkdir("/pictures");
     program.FS.chdir("/pictures");
-    for (const [name, bytes] of samples) program.FS.writeFile(name, bytes);
+    for (const [name, bytes] of pictures ?? []) program.FS.writeFile(name, bytes);
     page.files = program.FS;
     postMessage({ kind: "started" });
     program.callMain([]);
