@@ -1,5 +1,6 @@
 // The page around the program: paste, the screenshot, full screen, the screen's size, the
-// sentence for a browser without WebAssembly, and no work while a key is awaited.
+// sentence for a browser without WebAssembly, and no work, on the page or in the program's
+// worker, while a key is awaited.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { readdirSync, readFileSync } from "node:fs";
@@ -120,12 +121,25 @@ describe("the page", () => {
       const { metrics } = await client.send("Performance.getMetrics");
       return metrics.find((metric) => metric.name === "ScriptDuration").value;
     };
+    // The renderers' processor time holds the program's worker's, which the page's metrics do not.
+    const browserClient = await session.browser.target().createCDPSession();
+    const rendererTime = async () => {
+      const { processInfo } = await browserClient.send("SystemInfo.getProcessInfo");
+      return new Map(processInfo.filter((process) => process.type === "renderer")
+        .map((process) => [process.id, process.cpuTime * 1000]));
+    };
     await new Promise((done) => setTimeout(done, 500));
     const before = await scriptTime();
+    const renderersBefore = await rendererTime();
     await new Promise((done) => setTimeout(done, 5000));
     const spentMilliseconds = (await scriptTime() - before) * 1000;
-    console.log(`# script time over 5 s of a key wait: ${spentMilliseconds.toFixed(2)} ms`);
+    let renderersSpent = 0;
+    for (const [id, milliseconds] of await rendererTime()) renderersSpent += milliseconds - (renderersBefore.get(id) ?? milliseconds);
+    await browserClient.detach();
+    console.log(`# over 5 s of a key wait: script ${spentMilliseconds.toFixed(2)} ms, renderers ${renderersSpent.toFixed(0)} ms`);
     assert.ok(spentMilliseconds < 1, `${spentMilliseconds} ms`);
+    // A worker that did not sleep would spend all 5 s; the browser's own work spends some tens of ms.
+    assert.ok(renderersSpent < 500, `${renderersSpent} ms in the renderers`);
     assert.equal(await keyWaits(page), 1);
     await closePage(page);
   });
