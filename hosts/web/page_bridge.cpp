@@ -32,6 +32,7 @@ EM_JS(void, downloadFrame, (const char* name, const unsigned char* rgba, int wid
 });
 EM_JS(void, showText, (const char* text), { Module.page.showMessage(UTF8ToString(text)); });
 EM_JS(double, pageBuildTime, (), { return Module.page.buildTimeSeconds; });
+EM_JS(double, pageDisplayRate, (), { return Module.page.displayRate(); });
 // clang-format on
 
 }  // namespace
@@ -71,5 +72,6 @@ void downloadScreenshot(const std::string& name, const PageFrame& frame) {
 }
 void showMessage(const std::string& text) { showText(text.c_str()); }
 double buildTimeSeconds() { return pageBuildTime(); }
+double displayRate() { return pageDisplayRate(); }
 
 }  // namespace hosts::page

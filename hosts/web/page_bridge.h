@@ -45,5 +45,7 @@ void beep();
 void downloadScreenshot(const std::string& name, const PageFrame& frame);
 void showMessage(const std::string& text);
 double buildTimeSeconds();
+// How many frames a second the page's display shows; 0 while the page has not measured it.
+double displayRate();
 
 }  // namespace hosts::page

@@ -14,10 +14,17 @@ namespace {
 
 // Well under a millisecond of unpaced updates goes by between two readings of the clock.
 constexpr unsigned unpacedUpdatesPerClockRead = 256;
+constexpr double usualDisplayRate = 60.0;
+// The worker cannot wait for the display as the window does, and its clock is not in step
+// with the display's: at the display's own rate, now and then two frames would fall between
+// two of the display's, and one would be shown twice as long. At twice the rate, each of the
+// display's frames has a new one to show.
+constexpr double framesPerDisplayFrame = 2.0;
 
 }  // namespace
 
-WebHost::WebHost(double buildTimeSeconds) : pacer_(buildTimeSeconds, 60.0) {}
+WebHost::WebHost(double buildTimeSeconds)
+    : pacer_(buildTimeSeconds, framesPerDisplayFrame * usualDisplayRate) {}
 
 void WebHost::present() {
   if (pc::machine().mode() == pc::VideoMode::startupText && startupScreen_) {
@@ -99,6 +106,8 @@ void WebHost::keyWaitBegins() {
 }
 
 void WebHost::expectUpdates(int count, double buildTimeShare) {
+  const double displayRate = page::displayRate();
+  pacer_.setRefreshHz(framesPerDisplayFrame * (displayRate > 0 ? displayRate : usualDisplayRate));
   pacer_.expect(count, buildTimeShare, page::now());
 }
 

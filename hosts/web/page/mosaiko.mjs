@@ -40,6 +40,22 @@ class Page {
     this.painting = false;
   }
 
+  // The display's rate, from the times of a few animation frames, for the worker's pacing.
+  measureDisplayRate(frames = 12) {
+    const times = [];
+    const step = (time) => {
+      times.push(time);
+      if (times.length < frames) {
+        requestAnimationFrame(step);
+        return;
+      }
+      const gaps = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
+      const median = gaps[Math.floor(gaps.length / 2)];
+      if (median > 0) Atomics.store(this.words, control.displayRate, Math.round(1e6 / median));
+    };
+    requestAnimationFrame(step);
+  }
+
   // --- Frames: the worker tells of a new one only while the page sleeps -------------------
   wake() {
     if (this.painting) return;
@@ -337,6 +353,7 @@ async function start() {
   }
   const shared = createSharedMemory();
   const page = new Page(shared);
+  page.measureDisplayRate();
   connectInput(shared);
   const worker = window.programWorker ?? new Worker(new URL("program-worker.mjs", import.meta.url), { type: "module" });
   delete window.programWorker;

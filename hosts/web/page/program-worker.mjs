@@ -42,6 +42,8 @@ class WorkerPage {
     Atomics.wait(this.words, control.sleeper, 0, milliseconds);
   }
 
+  displayRate() { return Atomics.load(this.words, control.displayRate) / 1000; }
+
   // A record as the host takes it; null for a dropped file that could not be read.
   #event({ kind, payload }) {
     const text = decoder.decode(payload);

@@ -9,6 +9,7 @@ export const control = {
   frame: 2,          // the waiting slot, with newFrame set when the page has not taken it
   pageAsleep: 3,     // 1: the page paints nothing until the worker tells it of a new frame
   sleeper: 4,        // nobody wakes this: the worker sleeps on it for a time
+  displayRate: 5,    // the page's animation frames a second, in thousandths; 0 until measured
 };
 const controlWords = 8;
 export const newFrame = 4;
