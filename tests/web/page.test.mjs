@@ -5,7 +5,7 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { closePage, differingPixels, keyWaits, openPage, screenText, startBrowser, temporaryFolder, typeScript, untilKeyWait,
+import { chromiumOnly, closePage, differingPixels, keyWaits, openPage, screenText, startBrowser, typeScript, untilKeyWait,
   untilScreenShows } from "./support/browser.mjs";
 
 let session;
@@ -16,7 +16,10 @@ function paste(page, text) {
   return page.evaluate((t) => {
     const data = new DataTransfer();
     data.setData("text/plain", t);
-    window.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+    const event = new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true });
+    // Firefox leaves a made-up event's clipboard out.
+    if (!event.clipboardData) Object.defineProperty(event, "clipboardData", { value: data });
+    window.dispatchEvent(event);
   }, text);
 }
 
@@ -36,10 +39,8 @@ describe("the page", () => {
   });
 
   it("downloads the screen as the capture's PNG, named by the time, at Ctrl+F5", async () => {
-    const downloads = temporaryFolder();
     const page = await openPage(session);
-    const client = await page.createCDPSession();
-    await client.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    const downloads = await session.downloadsOf(page);
     await typeScript(page, "logo\r8\r");
     await untilKeyWait(page, 1);
     await page.keyboard.down("Control");
@@ -82,20 +83,21 @@ describe("the page", () => {
     await closePage(page);
   });
 
-  it("keeps the screen 4:3 at the largest whole scale that fits, following a resize", async () => {
-    const page = await openPage(session, "?build-time=0", { viewport: { width: 1000, height: 700 } });
-    assert.deepEqual(await monitorSize(page), [640, 480]);
-    await page.setViewport({ width: 1400, height: 1100 });
-    await page.waitForFunction(() => document.getElementById("monitor").getBoundingClientRect().width === 1280);
+  it("keeps the screen 4:3 as large as fits, at a whole scale where that comes near, following a resize", async () => {
+    const page = await openPage(session, "?build-time=0", { viewport: { width: 1400, height: 1100 } });
     assert.deepEqual(await monitorSize(page), [1280, 960]);
-    await page.setViewport({ width: 500, height: 400 });
-    // Until the page has fitted the screen: the layout alone squeezes its width first.
-    await page.waitForFunction(() => {
-      const box = document.getElementById("monitor").getBoundingClientRect();
-      return box.width <= 500 && box.height <= 400;
-    });
+    // Here twice 640×480 is little more than two thirds of what fits: all of it is taken.
+    await page.setViewport({ width: 1000, height: 700 });
+    await page.waitForFunction(() => document.getElementById("monitor").getBoundingClientRect().width < 1280);
+    const area = await page.evaluate(() => [document.getElementById("screen").clientWidth,
+      document.getElementById("screen").clientHeight]);
     const [width, height] = await monitorSize(page);
-    assert.ok(Math.abs(width / height - 4 / 3) < 0.01 && width <= 500, `${width}x${height}`);
+    assert.ok(Math.abs(width / height - 4 / 3) < 0.01, `${width}x${height}`);
+    assert.ok(Math.abs(height - area[1]) <= 1 && width <= area[0], `${width}x${height} in ${area}`);
+    await page.setViewport({ width: 500, height: 400 });
+    await page.waitForFunction(() => document.getElementById("monitor").getBoundingClientRect().width <= 500);
+    const [smallWidth, smallHeight] = await monitorSize(page);
+    assert.ok(Math.abs(smallWidth / smallHeight - 4 / 3) < 0.01 && smallWidth <= 500, `${smallWidth}x${smallHeight}`);
     await closePage(page);
   });
 
@@ -111,7 +113,7 @@ describe("the page", () => {
     await closePage(page);
   });
 
-  it("uses no processor time of its own while a key is awaited", async () => {
+  it("uses no processor time of its own while a key is awaited", { skip: chromiumOnly }, async () => {
     const page = await openPage(session);
     await typeScript(page, "logo\r8\r");
     await untilKeyWait(page, 1);

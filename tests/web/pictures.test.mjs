@@ -28,7 +28,7 @@ async function runTypedPicture(page, name) {
   await typeScript(page, "\r8\r");
   for (const wait of [1, 2]) {
     await untilKeyWait(page, wait);
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
   }
   await assertSameCaptures(page, nativeCaptures(`${name}\r8\r  `, folder));
 }

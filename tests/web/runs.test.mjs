@@ -13,7 +13,7 @@ async function runToTheEnd(page, reply) {
   await typeScript(page, reply);
   for (const wait of [1, 2]) {
     await untilKeyWait(page, wait);
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
   }
 }
 

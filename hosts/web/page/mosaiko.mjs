@@ -3,7 +3,10 @@
 // memory at the browser's animation frames, and fits the screen to the window.
 
 import { pictureToBmp, isBmpFile, bmpNameFor } from "./picture-to-bmp.mjs";
-import { displaySize } from "./display-size.mjs";
+import { fitScreen } from "./screen-fit.mjs";
+import { TouchTyping } from "./touch-typing.mjs";
+import { Controls } from "./controls.mjs";
+import { ConsoleReader } from "./live-region.mjs";
 import { createSharedMemory, control, frameSlot, initialSlots, newFrame, readFrame } from "./shared-memory.mjs";
 import { connectInput, releasePicture, sendClick, sendKey, sendPaste, sendPicture, sendPress,
   sendScreenshot } from "./program-input.mjs";
@@ -19,6 +22,9 @@ const canvas = document.getElementById("canvas");
 const cursor = document.getElementById("cursor");
 const note = document.getElementById("note");
 const picker = document.getElementById("picker");
+const typing = new TouchTyping(document.getElementById("typing"), (key) => sendKey(key));
+const controls = new Controls(document.getElementById("bar"), () => typing.focus());
+const reader = new ConsoleReader(document.getElementById("spoken"));
 
 function buildTimeFromAddress() {
   const value = Number(new URLSearchParams(location.search).get("build-time") ?? defaultBuildTimeSeconds);
@@ -104,6 +110,8 @@ class Page {
       cursor.style.width = percent(textCursor.width, width);
       cursor.style.height = percent(textCursor.height, height);
       cursor.style.display = "block";
+      typing.placeAt(cursor.style.left, cursor.style.top);
+      fitting.cursorMoved();
     } else {
       cursor.style.display = "none";
     }
@@ -114,6 +122,7 @@ class Page {
     switch (kind) {
       case "frame": this.wake(); break;
       case "moment": this.captureMoment(message); break;
+      case "screen": reader.hear(message); break;
       case "screenshot": this.downloadScreenshot(message.name, message.frame); break;
       case "beep": this.beep(); break;
       case "message": this.showMessage(message.text); break;
@@ -174,14 +183,7 @@ function showMessage(text) {
   note.textContent = text;
 }
 
-// --- Fitting the screen to the window ----------------------------------------------------
-function fit() {
-  const size = displaySize(screen.clientWidth, screen.clientHeight, window.devicePixelRatio || 1);
-  monitor.style.width = `${size.width}px`;
-  monitor.style.height = `${size.height}px`;
-}
-new ResizeObserver(fit).observe(screen);
-fit();
+const fitting = fitScreen(screen, monitor, cursor);
 
 // --- Keys, paste, clicks --------------------------------------------------------------------
 function toggleFullscreen() {
@@ -233,11 +235,22 @@ window.addEventListener("paste", (event) => {
   sendPaste(event.clipboardData?.getData("text/plain") ?? "");
 });
 
-screen.addEventListener("click", () => sendClick());
+// A tap is a key press (it ends a key wait) and brings up the device's keyboard for a reply.
+let pointer = "mouse";
+screen.addEventListener("pointerdown", (event) => { pointer = event.pointerType; });
+screen.addEventListener("click", () => {
+  if (pointer === "mouse") {
+    sendClick();
+    typing.focus();
+  } else {
+    sendPress();
+    typing.bringUpKeyboard();
+  }
+});
 
 for (const [id, action] of [["fullscreen", toggleFullscreen], ["screenshot", sendScreenshot]]) {
   const button = document.getElementById(id);
-  button.addEventListener("click", () => { action(); button.blur(); });
+  button.addEventListener("click", (event) => { action(); controls.used(event); });
 }
 
 // --- Pictures of the user's own --------------------------------------------------------------
@@ -268,7 +281,7 @@ async function takePicture(file) {
 
 document.getElementById("open").addEventListener("click", (event) => {
   picker.click();
-  event.currentTarget.blur();
+  controls.used(event);
 });
 picker.addEventListener("change", () => {
   takePicture(picker.files[0]);
@@ -355,6 +368,7 @@ async function start() {
   const page = new Page(shared);
   page.measureDisplayRate();
   connectInput(shared);
+  typing.focus();
   const worker = window.programWorker ?? new Worker(new URL("program-worker.mjs", import.meta.url), { type: "module" });
   delete window.programWorker;
   worker.onmessage = ({ data }) => {

@@ -20,6 +20,8 @@ class WorkerPage {
     this.capturing = capturing;
     this.current = null;
     this.files = null;
+    this.screen = null;  // the last frame's size, cursor and text, for the live region
+    this.tellNextFrame = false;
   }
 
   // --- Events ----------------------------------------------------------------------------
@@ -35,6 +37,7 @@ class WorkerPage {
   dropEvent() { this.current = null; }
 
   waitForEvent() {
+    if (this.nextEventKind() === 0) this.tell("wait");
     while (this.nextEventKind() === 0) this.ring.waitForRecord();
   }
 
@@ -73,9 +76,23 @@ class WorkerPage {
     writeFrame(frameSlot(this.shared, this.slot), rgba, width, height, cursor, text);
     this.slot = Atomics.exchange(this.words, control.frame, this.slot | newFrame) & ~newFrame;
     if (Atomics.exchange(this.words, control.pageAsleep, 0) === 1) postMessage({ kind: "frame" });
+    const before = this.screen;
+    this.screen = { width, height, text: text.slice(),
+                    cursor: cursor && { x: cursor[0], y: cursor[1], width: cursor[2], height: cursor[3] } };
+    if (this.tellNextFrame || !before || before.width !== width || before.height !== height ||
+        (before.text.length === 0) !== (text.length === 0)) this.tell("frame");
+  }
+
+  // What the page reads out of the screen (live-region.mjs): the screen at each wait, at each
+  // moment, and at the first frame of another mode or after a key wait.
+  tell(why) {
+    this.tellNextFrame = false;
+    if (this.screen) postMessage({ kind: "screen", why, ...this.screen, text: decoder.decode(this.screen.text) });
   }
 
   captureMoment(keyWait, rgba, width, height) {
+    this.tell(keyWait ? "keyWait" : "moment");
+    this.tellNextFrame = keyWait;
     const frame = this.capturing ? { width, height, rgba: rgba.slice() } : null;
     postMessage({ kind: "moment", keyWait, time: performance.timeOrigin + performance.now(), frame },
       frame ? [frame.rgba.buffer] : []);

@@ -1,6 +1,7 @@
-// What the web tests share: the site served on 127.0.0.1, Debian's chromium started headless
-// in an environment of its own, the page opened and driven, and the native binary's captures
-// of the same keys to compare with.
+// What the web tests share: the site served on 127.0.0.1, Debian's chromium (or, with
+// MOSAIKO_BROWSER=firefox, Firefox ESR through WebDriver BiDi) started headless in an
+// environment of its own, the page opened and driven, and the native binary's captures of
+// the same keys to compare with.
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync, mkdirSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -12,6 +13,11 @@ export const site = process.env.MOSAIKO_SITE ?? new URL("../../../build-web/site
 export const binary = process.env.MOSAIKO_BINARY ?? new URL("../../../build-web/native/mosaiko", import.meta.url).pathname;
 export const samples = join(site, "samples");
 const chromium = process.env.MOSAIKO_CHROMIUM ?? "/usr/bin/chromium";
+const firefox = process.env.MOSAIKO_FIREFOX ?? "/usr/bin/firefox-esr";
+export const browserName = process.env.MOSAIKO_BROWSER ?? "chromium";
+if (!["chromium", "firefox"].includes(browserName)) throw new Error(`MOSAIKO_BROWSER=${browserName}: chromium or firefox`);
+// For a test that drives Chromium's own DevTools protocol: its reason to skip elsewhere.
+export const chromiumOnly = browserName === "chromium" ? false : "it drives Chromium's DevTools protocol";
 
 export function temporaryFolder() {
   return mkdtempSync(join(tmpdir(), "mosaiko-web-"));
@@ -31,14 +37,10 @@ function browserEnvironment(home) {
   };
 }
 
-// The site's server and one browser, for a whole test file; `folder` and `isolate` serve
-// another folder, or without the headers that isolate the page.
-export async function startBrowser({ folder = site, isolate = true } = {}) {
-  const home = temporaryFolder();
-  const server = await serveSite(folder, 0, "127.0.0.1", { isolate });
+function launchChromium(home) {
   // Chromium's sandbox refuses to start as root; anyone else keeps it.
   const sandbox = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
-  const browser = await puppeteer.launch({
+  return puppeteer.launch({
     executablePath: chromium,
     headless: true,
     env: browserEnvironment(home),
@@ -47,12 +49,53 @@ export async function startBrowser({ folder = site, isolate = true } = {}) {
       "--disable-background-networking", "--disable-component-update", "--disable-sync",
       `--user-data-dir=${join(home, "profile")}`],
   });
+}
+
+// Firefox saves downloads in one folder of the session's, without asking.
+function launchFirefox(home, downloads) {
+  return puppeteer.launch({
+    browser: "firefox",
+    executablePath: firefox,
+    headless: true,
+    env: browserEnvironment(home),
+    extraPrefsFirefox: {
+      "browser.download.folderList": 2,
+      "browser.download.dir": downloads,
+      "browser.download.useDownloadDir": true,
+      "browser.download.always_ask_before_handling_new_types": false,
+      "browser.download.start_downloads_in_tmp_dir": false,
+      "full-screen-api.allow-trusted-requests-only": false,
+      "full-screen-api.transition-duration.enter": "0 0",
+      "full-screen-api.transition-duration.leave": "0 0",
+    },
+  });
+}
+
+// The site's server and one browser, for a whole test file; `folder` and `isolate` serve
+// another folder, or without the headers that isolate the page.
+export async function startBrowser({ folder = site, isolate = true } = {}) {
+  const home = temporaryFolder();
+  const downloads = join(home, "downloads");
+  mkdirSync(downloads);
+  const server = await serveSite(folder, 0, "127.0.0.1", { isolate });
+  const browser = browserName === "firefox" ? await launchFirefox(home, downloads) : await launchChromium(home);
   const origin = `http://127.0.0.1:${server.address().port}/`;
   return {
     browser,
     origin,
     home,
     server,
+    // Where the page's downloads go from now on: an empty folder.
+    async downloadsOf(page) {
+      if (browserName === "firefox") {
+        for (const name of readdirSync(downloads)) rmSync(join(downloads, name), { recursive: true, force: true });
+        return downloads;
+      }
+      const folder = temporaryFolder();
+      const client = await page.createCDPSession();
+      await client.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder });
+      return folder;
+    },
     async close() {
       await browser.close();
       await new Promise((done) => server.close(done));
@@ -119,8 +162,9 @@ export async function typeScript(page, script) {
   }
 }
 
-// The headless binary's captures (PNG files, in order) for `keys`, run among `folder`'s pictures.
-export function nativeCaptures(keys, folder = samples) {
+// The headless binary's captures for `keys`, run among `folder`'s pictures: the PNG files
+// (base64) and the text screens' text files, each in order, and what it printed at its end.
+export function nativeRun(keys, folder = samples) {
   const captures = temporaryFolder();
   const run = spawnSync(binary, ["--headless", "--capture", captures], {
     cwd: folder,
@@ -129,10 +173,15 @@ export function nativeCaptures(keys, folder = samples) {
     timeout: 120_000,
   });
   if (run.status !== 0) throw new Error(`mosaiko --headless ended with ${run.status}: ${run.stderr}`);
-  const pngs = readdirSync(captures).filter((name) => name.endsWith(".png")).sort()
-    .map((name) => readFileSync(join(captures, name)).toString("base64"));
+  const files = (suffix, encoding) => readdirSync(captures).filter((name) => name.endsWith(suffix)).sort()
+    .map((name) => readFileSync(join(captures, name)).toString(encoding));
+  const result = { pngs: files(".png", "base64"), texts: files(".txt", "utf8"), output: run.stdout.toString() };
   rmSync(captures, { recursive: true, force: true });
-  return pngs;
+  return result;
+}
+
+export function nativeCaptures(keys, folder = samples) {
+  return nativeRun(keys, folder).pngs;
 }
 
 // How many pixels of the page's capture `index` differ from a PNG (base64); -1 if the sizes differ.
