@@ -16,9 +16,9 @@ function paste(page, text) {
   return page.evaluate((t) => {
     const data = new DataTransfer();
     data.setData("text/plain", t);
-    const event = new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true });
-    // Firefox leaves a made-up event's clipboard out.
-    if (!event.clipboardData) Object.defineProperty(event, "clipboardData", { value: data });
+    const event = new ClipboardEvent("paste", { bubbles: true, cancelable: true });
+    // As the browser gives it: Firefox makes a made-up event's clipboard an empty one.
+    Object.defineProperty(event, "clipboardData", { value: data });
     window.dispatchEvent(event);
   }, text);
 }

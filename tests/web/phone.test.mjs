@@ -6,9 +6,11 @@ import assert from "node:assert/strict";
 import { chromiumOnly, closePage, nativeCaptures, openPage, startBrowser, untilKeyWait, untilScreenShows } from "./support/browser.mjs";
 import { assertSameCaptures } from "./support/captures.mjs";
 
+// Phones and tablets are Chromium's emulation of them.
+const mobileOnly = chromiumOnly && "it needs Chromium's emulation of phones";
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 let session;
-before(async () => { if (!chromiumOnly) session = await startBrowser(); });
+before(async () => { if (!mobileOnly) session = await startBrowser(); });
 after(async () => { await session?.close(); });
 
 async function tapScreen(page) {
@@ -50,35 +52,37 @@ async function tapThroughTheWaits(page) {
   }
 }
 
-describe("on a touch phone", { skip: chromiumOnly }, () => {
-  it("takes the reply from an IME's composition and inserted text, and taps at the waits", async () => {
-    const native = nativeCaptures("logo\r8\r  ");
-    const page = await openPage(session, "?build-time=0&capture", { viewport: phone });
-    await tapScreen(page);
-    assert.equal(await page.evaluate(() => document.activeElement.id), "typing", "a tap leaves the keyboard's field focused");
-    const client = await page.createCDPSession();
-    await compose(client, ["l", "lo", "lox", "lo", "log"], "logo");
-    await insertText(client, "\n");
-    await untilScreenShows(page, "What quality");
-    await insertText(client, "8");
-    await insertText(client, "\n");
-    await tapThroughTheWaits(page);
-    await assertSameCaptures(page, native);
-    await closePage(page);
-  });
-
-  it("types each character once from Android's keyCode 229 key-downs", async () => {
-    const native = nativeCaptures("wizard\r1\r  ");
-    const page = await openPage(session, "?build-time=0&capture", { viewport: phone });
-    await tapScreen(page);
-    const client = await page.createCDPSession();
-    await androidType(client, "wizard\n");
-    await untilScreenShows(page, "What quality");
-    await androidType(client, "1\n");
-    await tapThroughTheWaits(page);
-    await assertSameCaptures(page, native);
-    await closePage(page);
-  });
+describe("on a touch phone", { skip: mobileOnly }, () => {
+  // Each reply as one kind of on-screen keyboard types it, Enter among its text.
+  const keyboards = [
+    { name: "takes the reply from an IME's composition and from inserted text", reply: "logo\r8\r",
+      type: async (client) => {
+        await compose(client, ["l", "lo", "lox", "lo", "log"], "logo");
+        await insertText(client, "\n");
+      },
+      then: async (client) => {
+        await insertText(client, "8");
+        await insertText(client, "\n");
+      } },
+    { name: "types each character once from Android's keyCode 229 key-downs", reply: "wizard\r1\r",
+      type: (client) => androidType(client, "wizard\n"), then: (client) => androidType(client, "1\n") },
+  ];
+  for (const { name, reply, type, then } of keyboards) {
+    it(`${name}, and takes taps at the waits`, async () => {
+      const native = nativeCaptures(`${reply}  `);
+      const page = await openPage(session, "?build-time=0&capture", { viewport: phone });
+      await page.evaluate(() => document.activeElement.blur());
+      await tapScreen(page);
+      assert.equal(await page.evaluate(() => document.activeElement.id), "typing", "a tap focuses the keyboard's field");
+      const client = await page.createCDPSession();
+      await type(client);
+      await untilScreenShows(page, "What quality");
+      await then(client);
+      await tapThroughTheWaits(page);
+      await assertSameCaptures(page, native);
+      await closePage(page);
+    });
+  }
 
   it("beeps at a character that code page 437 lacks and leaves it out of the reply", async () => {
     const page = await openPage(session, "?build-time=0", { viewport: phone });
@@ -91,6 +95,33 @@ describe("on a touch phone", { skip: chromiumOnly }, () => {
     await insertText(client, "lo€go");
     await untilScreenShows(page, "load... logo");
     assert.equal(await page.evaluate(() => window.beeps), 1);
+    await closePage(page);
+  });
+});
+
+describe("an on-screen keyboard", { skip: mobileOnly }, () => {
+  it("leaves the cursor's row in view above it", async () => {
+    // The visual viewport as a keyboard shrinks it, which headless Chromium has no keyboard for.
+    const page = await openPage(session, "?build-time=0", {
+      viewport: { ...phone, width: 844, height: 390 },
+      beforeLoad: () => {
+        const view = new EventTarget();
+        Object.assign(view, { offsetTop: 0, offsetLeft: 0, width: innerWidth, height: innerHeight, scale: 1 });
+        Object.defineProperty(window, "visualViewport", { value: view, configurable: true });
+      },
+    });
+    await untilScreenShows(page, "load...");
+    const rowBottom = () => page.evaluate(() => document.getElementById("cursor").getBoundingClientRect().bottom);
+    const unlifted = await rowBottom();
+    const keyboardTop = Math.floor(unlifted) - 40;
+    const showKeyboard = (height) => page.evaluate((h) => {
+      visualViewport.height = h;
+      visualViewport.dispatchEvent(new Event("resize"));
+    }, height);
+    await showKeyboard(keyboardTop);
+    assert.ok(await rowBottom() <= keyboardTop, `the row ends at ${await rowBottom()}, under a keyboard from ${keyboardTop}`);
+    await showKeyboard(390);
+    assert.equal(await rowBottom(), unlifted, "the screen is back in its place once the keyboard has gone");
     await closePage(page);
   });
 });
@@ -149,7 +180,7 @@ function compareWithScreenshot(page, screenshot) {
   }, screenshot);
 }
 
-describe("the screen's size", { skip: chromiumOnly }, () => {
+describe("the screen's size", { skip: mobileOnly }, () => {
   for (const { name, viewport } of sizes) {
     it(`is 4:3, as large as fits and crisp on ${name} (${viewport.width}×${viewport.height})`, async () => {
       const page = await openPage(session, "?build-time=0", { viewport });

@@ -16,6 +16,18 @@ export class Controls {
       event.stopImmediatePropagation();
       if (!event.repeat) this.focus();
     }, { capture: true });
+    // Full screen shows the program alone, so it has the keys there; back from it, the
+    // control that was left has the focus again.
+    let left = null;
+    document.addEventListener("fullscreenchange", () => {
+      if (document.fullscreenElement && bar.contains(document.activeElement)) {
+        left = document.activeElement;
+        this.toProgram();
+      } else if (!document.fullscreenElement && left) {
+        left.focus();
+        left = null;
+      }
+    });
     // Keys among the controls are the page's, not the program's.
     for (const kind of ["keydown", "keyup", "paste"]) {
       bar.addEventListener(kind, (event) => {

@@ -30,6 +30,13 @@ export class TouchTyping {
     if (document.activeElement !== this.field) this.field.focus({ preventScroll: true });
   }
 
+  // At a tap: a device shows its keyboard when a field takes the focus from a touch, also
+  // after the user has put the keyboard away while the field kept the focus.
+  bringUpKeyboard() {
+    if (document.activeElement === this.field && !this.composing) this.field.blur();
+    this.focus();
+  }
+
   // Keeps the field over the cursor (its place in percent of the screen), where the device
   // shows what is being composed and scrolls to.
   placeAt(left, top) {

@@ -104,10 +104,13 @@ export async function startBrowser({ folder = site, isolate = true } = {}) {
   };
 }
 
-// Opens the page at `query` in a fresh tab, once the program is running.
-export async function openPage(session, query = "?build-time=0&capture", { viewport = { width: 1024, height: 800 } } = {}) {
+// Opens the page at `query` in a fresh tab, once the program is running; `beforeLoad` runs
+// in the page before its own scripts.
+export async function openPage(session, query = "?build-time=0&capture",
+  { viewport = { width: 1024, height: 800 }, beforeLoad = null } = {}) {
   const page = await session.browser.newPage();
   await page.setViewport(viewport);
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   page.scriptErrors = [];
   page.on("pageerror", (error) => page.scriptErrors.push(error.message));
   await page.goto(session.origin + query);
