@@ -93,13 +93,19 @@ web:
 web-run: web
 	node scripts/serve-web.mjs $(WEB_BUILD)/site $${PORT:-8080} $${HOST:-127.0.0.1}
 
-# The page in Debian's headless chromium, driven by puppeteer-core, beside the native binary.
+# The page in Debian's headless chromium and Firefox ESR, driven by puppeteer-core (Firefox
+# through WebDriver BiDi), beside the native binary. The phone's tests need Chromium's
+# mobile emulation and run there only.
+WEB_BROWSERS ?= chromium firefox
 test-web:
 	$(MAKE) web WEB_WERROR=ON
 	@scripts/install-deps.sh --web-test
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
-	MOSAIKO_SITE=$(abspath $(WEB_BUILD))/site MOSAIKO_BINARY=$(abspath $(WEB_BUILD))/native/mosaiko \
-	  node --test --test-concurrency=1 tests/web/
+	for browser in $(WEB_BROWSERS); do \
+	  echo "# the page in $$browser"; \
+	  MOSAIKO_BROWSER=$$browser MOSAIKO_SITE=$(abspath $(WEB_BUILD))/site \
+	    MOSAIKO_BINARY=$(abspath $(WEB_BUILD))/native/mosaiko node --test --test-concurrency=1 tests/web/ || exit 1; \
+	done
 
 # The page's figures in headless chromium: start-up, size, speed beside native, idle time.
 web-figures: web
