@@ -95,7 +95,7 @@ web-run: web
 
 # The page in Debian's headless chromium and Firefox ESR, driven by puppeteer-core (Firefox
 # through WebDriver BiDi), beside the native binary. The phone's tests need Chromium's
-# mobile emulation and run there only.
+# mobile emulation and run there only; WebKitGTK's runs come with Chromium's pass.
 WEB_BROWSERS ?= chromium firefox
 test-web:
 	$(MAKE) web WEB_WERROR=ON

@@ -69,14 +69,14 @@ clang_runtime() {
 $test && packages+=("$(clang_runtime)")
 # The web page is built with emscripten (which brings clang, binaryen and nodejs, and runs
 # with Debian's acorn); its tests drive Debian's chromium and Firefox ESR through
-# puppeteer-core from npm. npm
+# puppeteer-core from npm, and WebKitGTK's MiniBrowser through its WebDriver on Xvfb. npm
 # comes with a nodejs from elsewhere than Debian; Debian's own nodejs has it apart.
 if $web; then
   packages+=(emscripten node-acorn)
   command -v node >/dev/null || packages+=(nodejs)
 fi
 if $webTest; then
-  packages+=(chromium firefox-esr)
+  packages+=(chromium firefox-esr webkit2gtk-driver xvfb)
   command -v npm >/dev/null || packages+=(npm)
 fi
 
