@@ -26,12 +26,19 @@ function insertText(client, text) {
   return client.send("Input.insertText", { text });
 }
 
-// Android's keyboards: a key-down that says only "Unidentified" (keyCode 229), then the text.
-async function androidType(client, text) {
+// Android's keyboards: a key-down that says only "Unidentified" (keyCode 229), then the text;
+// "\b" its Backspace, which in an empty field is only the browser's offer to delete, which
+// Chromium's input of text has no way to make.
+async function androidType(page, client, text) {
   const unidentified = { key: "Unidentified", code: "", windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229 };
   for (const character of text) {
     await client.send("Input.dispatchKeyEvent", { type: "rawKeyDown", ...unidentified });
-    await insertText(client, character);
+    if (character === "\b") {
+      await page.evaluate(() => document.activeElement.dispatchEvent(new InputEvent("beforeinput",
+        { inputType: "deleteContentBackward", bubbles: true, cancelable: true })));
+    } else {
+      await insertText(client, character);
+    }
     await client.send("Input.dispatchKeyEvent", { type: "keyUp", ...unidentified });
   }
 }
@@ -56,16 +63,16 @@ describe("on a touch phone", { skip: mobileOnly }, () => {
   // Each reply as one kind of on-screen keyboard types it, Enter among its text.
   const keyboards = [
     { name: "takes the reply from an IME's composition and from inserted text", reply: "logo\r8\r",
-      type: async (client) => {
+      type: async (page, client) => {
         await compose(client, ["l", "lo", "lox", "lo", "log"], "logo");
         await insertText(client, "\n");
       },
-      then: async (client) => {
+      then: async (page, client) => {
         await insertText(client, "8");
         await insertText(client, "\n");
       } },
-    { name: "types each character once from Android's keyCode 229 key-downs", reply: "wizard\r1\r",
-      type: (client) => androidType(client, "wizard\n"), then: (client) => androidType(client, "1\n") },
+    { name: "types each character once from Android's keyCode 229 key-downs, and its Backspace", reply: "wizard\r1\r",
+      type: (page, client) => androidType(page, client, "wizx\bard\n"), then: (page, client) => androidType(page, client, "1\n") },
   ];
   for (const { name, reply, type, then } of keyboards) {
     it(`${name}, and takes taps at the waits`, async () => {
@@ -75,9 +82,9 @@ describe("on a touch phone", { skip: mobileOnly }, () => {
       await tapScreen(page);
       assert.equal(await page.evaluate(() => document.activeElement.id), "typing", "a tap focuses the keyboard's field");
       const client = await page.createCDPSession();
-      await type(client);
+      await type(page, client);
       await untilScreenShows(page, "What quality");
-      await then(client);
+      await then(page, client);
       await tapThroughTheWaits(page);
       await assertSameCaptures(page, native);
       await closePage(page);
