@@ -52,7 +52,8 @@ describe("the live region", () => {
       await page.keyboard.press(" ");
     }
     await untilSaid(page, "Mosaic done. Press a key.");
-    assert.deepEqual(await spoken(page), [...heardFrom(native.texts[0]), "Two-tone picture of logo.bmp. Press a key.",
+    assert.deepEqual(await spoken(page), [...heardFrom(native.texts[0]), "Measuring the glyphs",
+      "Two-tone picture of logo.bmp. Press a key.",
       "Building the mosaic", "Mosaic done. Press a key."]);
     await closePage(page);
   });
@@ -63,7 +64,7 @@ describe("the live region", () => {
     await typeScript(page, "nosuch\r8\r");
     await untilSaid(page, "File does not exist");
     assert.equal(native.output.trim(), "File does not exist");
-    assert.deepEqual(await spoken(page), [...heardFrom(native.texts[0]), native.output.trim()]);
+    assert.deepEqual(await spoken(page), [...heardFrom(native.texts[0]), "Measuring the glyphs", native.output.trim()]);
     await closePage(page);
   });
 

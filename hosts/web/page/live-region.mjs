@@ -51,7 +51,9 @@ export class ConsoleReader {
     if (size !== this.latest.size || graphics !== this.latest.graphics) {
       this.readConsole();
       this.forget();
-      if (!graphics) this.graphicsWaits = 0;
+      this.graphicsWaits = 0;
+      // The graphics screen first shows the glyphs and their measuring.
+      if (graphics) this.say("Measuring the glyphs");
     }
     const rows = text === "" ? [] : text.split("\n");
     this.latest = { rows, cursorRow: cursor ? Math.floor(cursor.y / cellHeight) : rows.length, graphics, size };
