@@ -3,7 +3,8 @@
 // size and crispness.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { chromiumOnly, closePage, nativeCaptures, openPage, startBrowser, untilKeyWait, untilScreenShows } from "./support/browser.mjs";
+import { chromiumOnly, closePage, nativeCaptures, openPage, startBrowser, typeScript, untilKeyWait, untilScreenShows }
+  from "./support/browser.mjs";
 import { assertSameCaptures } from "./support/captures.mjs";
 
 // Phones and tablets are Chromium's emulation of them.
@@ -212,12 +213,18 @@ describe("the screen's size", { skip: mobileOnly }, () => {
       assert.ok(whole ? width >= 0.9 * largest : width >= largest - 1, `${width} wide where ${largest} fits`);
       if (viewport.height > viewport.width) assert.ok(width >= 0.9 * viewport.width, `${width} of ${viewport.width}`);
 
+      // The console, then the two-tone picture at its 320×200.
       // The cursor is the page's own, over the canvas: out of the picture for the comparison.
       await page.evaluate(() => { document.getElementById("cursor").style.visibility = "hidden"; });
-      const screenshot = await page.screenshot({ encoding: "base64" });
-      const { wrong, blended } = await compareWithScreenshot(page, screenshot);
-      assert.equal(wrong, 0, "pixels of the canvas shown in another colour");
-      assert.equal(blended, 0, "pixels on the screen in colours of no pixel of the canvas");
+      for (const screen of ["console", "picture"]) {
+        if (screen === "picture") {
+          await typeScript(page, "logo\r8\r");
+          await untilKeyWait(page, 1);
+        }
+        const { wrong, blended } = await compareWithScreenshot(page, await page.screenshot({ encoding: "base64" }));
+        assert.equal(wrong, 0, `pixels of the ${screen}'s canvas shown in another colour`);
+        assert.equal(blended, 0, `pixels on the screen in colours of no pixel of the ${screen}'s canvas`);
+      }
       await closePage(page);
     });
   }

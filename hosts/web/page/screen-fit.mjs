@@ -10,20 +10,8 @@ export function fitScreen(area, monitor, cursor) {
     const size = displaySize(area.clientWidth, area.clientHeight, window.devicePixelRatio || 1);
     monitor.style.width = `${size.width}px`;
     monitor.style.height = `${size.height}px`;
-    snapToDevicePixels();
     keepCursorInView();
   };
-
-  // Centred in its area the screen may start between two device pixels, and then each of its
-  // pixels is drawn a fraction off the grid of the device's: it is moved onto the grid.
-  function snapToDevicePixels() {
-    const ratio = window.devicePixelRatio || 1;
-    monitor.style.translate = "";
-    const box = monitor.getBoundingClientRect();
-    const offGrid = (at) => (at * ratio - Math.round(at * ratio)) / ratio;
-    const [x, y] = [offGrid(box.left), offGrid(box.top + lift)];
-    if (x !== 0 || y !== 0) monitor.style.translate = `${-x}px ${-y}px`;
-  }
 
   // How far the monitor must go up for the cursor's row to show above the viewport's bottom.
   function keepCursorInView() {
