@@ -58,6 +58,29 @@ describe("the live region", () => {
     await closePage(page);
   });
 
+  it("reads each line once while the console scrolls", async () => {
+    const wrongReplies = 8;  // three rows each: the console of 30 rows scrolls
+    const dialogue = [[prompts[0], 1, "logo\r"]];
+    for (let n = 1; n <= wrongReplies; ++n) dialogue.push([prompts[1], n, "x\r"]);
+    dialogue.push([prompts[1], wrongReplies + 1, "8\r"]);
+    const native = nativeRun(`${dialogue.map(([, , reply]) => reply).join("")}  `);
+    const page = await openPage(session);
+    for (const [prompt, times, reply] of dialogue) {
+      await untilSaid(page, prompt.trimEnd(), times);
+      await typeScript(page, reply);
+    }
+    await untilKeyWait(page, 1);
+    const heard = await spoken(page);
+    const consoleHeard = heard.slice(0, heard.indexOf("Measuring the glyphs"));
+    // The native console's last screen is the end of what was heard, and nothing was heard twice.
+    const lastScreen = heardFrom(native.texts[0]);
+    assert.deepEqual(consoleHeard.slice(-lastScreen.length), lastScreen);
+    assert.equal(consoleHeard.filter((line) => line === "Redo from start").length, wrongReplies);
+    assert.equal(consoleHeard.filter((line) => line === "x").length, wrongReplies);
+    assert.equal(consoleHeard.filter((line) => line === prompts[1].trimEnd()).length, wrongReplies + 1);
+    await closePage(page);
+  });
+
   it("reads the closing message of a run that ends on a missing picture", async () => {
     const native = nativeRun("nosuch\r8\r");
     const page = await openPage(session);
