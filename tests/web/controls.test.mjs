@@ -85,11 +85,11 @@ describe("the controls", () => {
     const tree = await page.accessibility.snapshot({ interestingOnly: false });
     const controls = [];
     const walk = (node) => {
-      if (["button", "textbox", "toolbar"].includes(node.role)) controls.push(node);
+      if (["button", "textbox", "group"].includes(node.role)) controls.push(node);
       for (const child of node.children ?? []) walk(child);
     };
     walk(tree);
-    assert.deepEqual(controls.map((node) => node.role).sort(), ["button", "button", "button", "textbox", "toolbar"]);
+    assert.deepEqual(controls.map((node) => node.role).sort(), ["button", "button", "button", "group", "textbox"]);
     for (const node of controls) assert.ok(node.name?.trim(), `a ${node.role} without a name`);
     await closePage(page);
   });
