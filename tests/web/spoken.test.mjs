@@ -84,7 +84,10 @@ describe("the live region", () => {
   it("reads the closing message of a run that ends on a missing picture", async () => {
     const native = nativeRun("nosuch\r8\r");
     const page = await openPage(session);
-    await typeScript(page, "nosuch\r8\r");
+    await untilSaid(page, prompts[0].trimEnd());
+    await typeScript(page, "nosuch\r");
+    await untilSaid(page, prompts[1].trimEnd());
+    await typeScript(page, "8\r");
     await untilSaid(page, "File does not exist");
     assert.equal(native.output.trim(), "File does not exist");
     assert.deepEqual(await spoken(page), [...heardFrom(native.texts[0]), "Measuring the glyphs", native.output.trim()]);

@@ -16,17 +16,24 @@ describe("in WebKitGTK", { skip }, () => {
     { keys: "lgo\x1b[H\x1b[Co\x1b[F\b\bogo\rabc\r1\r", name: "edits the reply and asks again as the native binary does" },
   ];
   for (const { keys, name } of cases) {
-    it(name, async () => {
-      const native = nativeCaptures(`${keys}  `);
+    it(name, async (t) => {
       const page = await webkit.openPage();
-      await untilScreenShows(page, "load...");
-      await typeScript(page, keys);
-      for (const wait of [1, 2]) {
-        await untilKeyWait(page, wait);
-        await page.keyboard.press(" ");
+      try {
+        if (page.lacking) {
+          t.skip(page.lacking);
+          return;
+        }
+        const native = nativeCaptures(`${keys}  `);
+        await untilScreenShows(page, "load...");
+        await typeScript(page, keys);
+        for (const wait of [1, 2]) {
+          await untilKeyWait(page, wait);
+          await page.keyboard.press(" ");
+        }
+        await assertSameCaptures(page, native);
+      } finally {
+        await page.close();
       }
-      await assertSameCaptures(page, native);
-      await page.close();
     });
   }
 });

@@ -70,7 +70,7 @@ export async function startWebKit() {
       XDG_CONFIG_HOME: join(home, "config"), XDG_CACHE_HOME: join(home, "cache"), XDG_DATA_HOME: join(home, "data") },
     stdio: ["ignore", "pipe", "pipe"],
   });
-  const server = await serveSite(site);
+  const server = await serveSite(site, 0, "127.0.0.1", { isolate: true });
   const origin = `http://127.0.0.1:${server.address().port}/`;
   const stop = async () => {
     driver.kill();
@@ -95,7 +95,8 @@ export async function startWebKit() {
 
   return {
     origin,
-    // A new browser window on `query`, once the program runs in it.
+    // A new browser window on `query`, once the program runs in it; or, where this WebKitGTK
+    // lacks the shared memory the program's worker needs, with `lacking` saying so.
     async openPage(query = "?build-time=0&capture") {
       const { sessionId } = await call("POST", "/session", { capabilities: { alwaysMatch: {
         "webkitgtk:browserOptions": { binary: miniBrowser, args: ["--automation"] } } } });
@@ -123,8 +124,17 @@ export async function startWebKit() {
         },
         close: () => call("DELETE", at),
       };
-      await call("POST", `${at}/url`, { url: origin + query });
-      await page.waitForFunction(() => window.mosaiko !== undefined);
+      try {
+        await call("POST", `${at}/url`, { url: origin + query });
+        if (await evaluate(() => typeof SharedArrayBuffer === "undefined")) {
+          page.lacking = "this WebKitGTK has no SharedArrayBuffer, which the page's worker needs";
+        } else {
+          await page.waitForFunction(() => window.mosaiko !== undefined);
+        }
+      } catch (error) {
+        await page.close();
+        throw error;
+      }
       return page;
     },
     close: stop,
