@@ -5,7 +5,7 @@
 # sudo who runs `make run` with no display and its input closed, then `make test`, with
 # CI=true. Nothing is kept between runs: the project installs what it needs each time.
 #
-#   sudo scripts/test-fresh.sh bookworm|trixie
+#   sudo scripts/test-fresh.sh bookworm|trixie|forky|sid
 #
 # Needs root (debootstrap, mount, chroot) and debootstrap (scripts/install-deps.sh --test).
 # JOBS, when set, is handed on to make. The whole output is in /var/tmp/mosaiko-fresh-RELEASE.log.
@@ -14,8 +14,15 @@ set -euo pipefail
 {
 release=${1:-}
 case "$release" in
-  bookworm | trixie) ;;
-  *) echo "usage: $0 bookworm|trixie" >&2; exit 2 ;;
+  bookworm | trixie | forky | sid) ;;
+  *) echo "usage: $0 bookworm|trixie|forky|sid" >&2; exit 2 ;;
+esac
+# Testing and unstable move under a mirror that is not kept up to date, whose Release files
+# are then past their Valid-Until date; only for those two is apt told to take them anyway.
+# A stable release's mirror that is out of date stays an error.
+case "$release" in
+  forky | sid) stale_release_ok=true ;;
+  *) stale_release_ok=false ;;
 esac
 [[ $(id -u) -eq 0 ]] || { echo "$0: needs root for debootstrap, mount and chroot" >&2; exit 2; }
 command -v debootstrap >/dev/null || { echo "$0: needs debootstrap (scripts/install-deps.sh --test)" >&2; exit 2; }
@@ -126,8 +133,15 @@ fail() {
 
 start=$(date +%s)
 step "debootstrap --variant=minbase from $uri"
-inStep debootstrap --variant=minbase --keyring="$keyring" "$release" "$root" "$uri" >>"$log" 2>&1 ||
+# A debootstrap older than the release has no script for it; every release since buster is
+# made by the one for sid.
+script=/usr/share/debootstrap/scripts/$release
+[[ -e $script ]] || script=/usr/share/debootstrap/scripts/sid
+inStep debootstrap --variant=minbase --keyring="$keyring" "$release" "$root" "$uri" "$script" >>"$log" 2>&1 ||
   fail debootstrap
+if $stale_release_ok; then
+  echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99mosaiko-stale-mirror"
+fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 # As Debian's installer does, so that sudo finds the machine's own name.
 echo "127.0.1.1 $(uname -n)" >>"$root/etc/hosts"
