@@ -143,6 +143,49 @@ ToolRun renderManPage(const fs::path& page) {
                   {"PAGER", "cat"}});
 }
 
+// Whether `option` heads an item of the rendered page `text` as a reader sees it: a paragraph
+// of its own that begins with the option at some indent, and its description after it, on
+// the same line or on the next one indented deeper. How far groff indents the item is its
+// own choice (7 columns before groff 1.24, 5 since); an option merely named inside running
+// text heads nothing.
+bool headsAnItem(const std::string& text, const std::string& option) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const auto blank = [](const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; };
+  const std::regex tag("( +)" + option + "(([ =])(.*))?");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::smatch match;
+    if (i > 0 && !blank(lines[i - 1])) continue;
+    if (!std::regex_match(lines[i], match, tag)) continue;
+    const std::size_t indent = match.length(1);
+    const bool describedOnItsLine = match[3] == " " && !blank(match[4].str());
+    const bool describedBelow =
+        i + 1 < lines.size() && !blank(lines[i + 1]) && lines[i + 1].find_first_not_of(' ') > indent;
+    if (describedOnItsLine || describedBelow) return true;
+  }
+  return false;
+}
+
+TEST(ManPageReading, finds_an_option_item_whatever_its_indent_and_only_an_item) {
+  struct Case {
+    const char* page;
+    bool item;
+  };
+  const Case cases[] = {
+      {"OPTIONS\n\n       --capture dir\n              Write the display.\n", true},
+      {"OPTIONS\n\n     --capture dir\n          Write the display.\n", true},
+      {"OPTIONS\n\n     --capture=dir\n          Write the display.\n", true},
+      {"\n       --capture Write the display.\n", true},
+      // A name in running text, even at the start of a line; a tag with nothing after it; another
+      // option that begins with the same letters.
+      {"       The option below is\n       --capture dir in the next line.\n", false},
+      {"\n       --capture\n\n       Something else.\n", false},
+      {"\n       --capture-all\n              Another option.\n", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(headsAnItem(c.page, "--capture"), c.item) << c.page;
+}
+
 void expectAManPageOfEveryOption(const fs::path& page, const fs::path& binary, const fs::path& samples) {
   const ToolRun man = renderManPage(page);
   EXPECT_EQ(man.exitStatus, 0);
@@ -151,8 +194,7 @@ void expectAManPageOfEveryOption(const fs::path& page, const fs::path& binary, c
   EXPECT_GE(options.size(), 7u);
   for (const std::string& option : options) {
     // Each option heads an item of its own, not merely mentioned somewhere.
-    const std::regex item("\n {7}" + option + "([ \n=]|$)");
-    EXPECT_TRUE(std::regex_search(man.standardOutput, item)) << option << " is not an item of the man page";
+    EXPECT_TRUE(headsAnItem(man.standardOutput, option)) << option << " is not an item of the man page";
   }
   EXPECT_NE(man.standardOutput.find(samples.string()), std::string::npos) << "where the samples are";
 }
