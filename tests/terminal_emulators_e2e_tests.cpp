@@ -398,6 +398,14 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
               static_cast<std::streamsize>(image.rgb.size()));
   }
 
+  // tmux 3.8 sends the text of a synchronized update to its client after a sixel image that
+  // came later inside the update, and xterm erases the image under that text. The pane still
+  // holds the image, and tmux's redraw of the whole client draws it over the text.
+  void redrawTmuxClient() const {
+    const std::vector<std::string> redraw = withDir({"tmux", "-S", "{dir}/tmux.sock", "refresh-client"});
+    support::runTool(redraw.front(), {redraw.begin() + 1, redraw.end()}, environment());
+  }
+
   // Whether the window comes to show the capture as this terminal should.
   bool windowShows(const std::string& capture, std::optional<Placement>& placement, std::string& why) const {
     const std::optional<support::RgbImage> expected = support::readPng(captured(capture));
@@ -413,6 +421,7 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
           if (form_ != Form::pixels)
             return showsBraille(*last, *expected, 165, 54, form_ == Form::smoothBraille, why);
           placement = findPicture(*last, *expected);
+          if (!placement && GetParam().cleanup == tmuxCleanup) redrawTmuxClient();
           return placement.has_value();
         },
         40000ms);
