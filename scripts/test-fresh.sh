@@ -126,8 +126,10 @@ mountIn() { mount "${@:2}" "$root$1"; }
 seconds() { echo $(($(date +%s) - $1)); }
 step() { printf '\n== %s: %s\n' "$release" "$*" | tee -a "$log"; }
 fail() {
-  echo "== $release: $1 failed; the last of $log:" >&2
+  echo "== $release: $1 failed after $(seconds "$start") s; the last of $log:" >&2
   tail -n 60 "$log" >&2
+  # The log says it too, for whoever reads only the log.
+  printf '\n== %s: %s failed after %s s\n' "$release" "$1" "$(seconds "$start")" >>"$log"
   exit 1
 }
 
