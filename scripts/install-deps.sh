@@ -3,8 +3,9 @@
 # already there. Uses sudo when not run as root.
 #   scripts/install-deps.sh [--test] [--web] [--web-test]
 # --test adds the native tests' tools, --web what the web page is built with, --web-test that
-# and what the page's tests drive. The names fit Debian 12 and 13 alike; a test
-# tool that a release does not carry is left out there, and its tests say they skip for it.
+# and what the page's tests drive. The names fit Debian 12, 13, testing and unstable alike;
+# a test tool that a release does not carry is left out there, and its tests say they skip
+# for it.
 set -euo pipefail
 
 # What building and running needs: the compiler, SDL2 (and Xlib and libwayland, which the
