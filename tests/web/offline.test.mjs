@@ -41,11 +41,11 @@ async function untilKept(page) {
   });
 }
 
-// In Firefox the page's module runs from disk, where it then asks for isolation instead, and
-// the offline reload and the new build's note time out through BiDi: Chromium's for now.
-const servedSkip = browserName === "firefox" && "Firefox from disk and offline is still to be looked into";
-describe("the page served for real", { skip: servedSkip }, () => {
-  it("reaches the first prompt offline after one visit", async () => {
+// Puppeteer cannot cut a Firefox page's network through BiDi request interception, nor see
+// its service worker's caches, so those two cases run in Chromium only.
+const chromiumServiceWorker = browserName === "firefox" && "Firefox's service worker cannot be driven through BiDi";
+describe("the page served for real", () => {
+  it("reaches the first prompt offline after one visit", { skip: chromiumServiceWorker }, async () => {
     const session = await startBrowser();
     try {
       const page = await openPage(session);
@@ -85,7 +85,7 @@ describe("the page served for real", { skip: servedSkip }, () => {
     }
   });
 
-  it("replaces the site it keeps with a new build, and says so", async () => {
+  it("replaces the site it keeps with a new build, and says so", { skip: chromiumServiceWorker }, async () => {
     const { root, copy } = copyOfSite("");
     const session = await startBrowser({ folder: root });
     try {

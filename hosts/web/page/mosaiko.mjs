@@ -353,7 +353,9 @@ function refuse(sentence) {
 }
 
 async function start() {
-  if (typeof WebAssembly !== "object") return;
+  // The page's own sentence has said why it cannot run from disk or without WebAssembly; a
+  // browser that runs modules from disk must not put another in its place.
+  if (location.protocol === "file:" || typeof WebAssembly !== "object") return;
   if (!isSecureContext) {
     refuse("mosaiko needs a secure page for the memory its program shares: open it over https, " +
            "or at 127.0.0.1 on the machine that serves it.");
