@@ -65,19 +65,27 @@ void TerminalHost::present() {
   if (!showing_ || gone_) return;
   std::string out(beginFrame);
   out += pcColours(colourDepth_, pc::machine().palette());
+  bool sixelDrawn = false;
   if (pc::machine().mode() == pc::VideoMode::mode13h) {
     if (const int scale = kittyScale(); scale > 0) {
       presentKitty(out, scale);
     } else if (const int sixel = sixelScale(); sixel > 0) {
       presentSixel(out, sixel);
+      sixelDrawn = true;
     } else {
       presentBraille(out);
     }
   } else {
     presentText(out);
   }
-  out += endFrame;
-  writeAll(outputFd_, out);
+  // tmux 3.8 passes on the text of a synchronized update after a sixel image drawn in it, and
+  // the terminal then clears the image under that text: inside tmux such a frame goes as it is.
+  if (sixelDrawn && insideTmux_) {
+    writeAll(outputFd_, std::string_view(out).substr(beginFrame.size()));
+  } else {
+    out += endFrame;
+    writeAll(outputFd_, out);
+  }
   pacer_.presented(Clock::now());
 }
 

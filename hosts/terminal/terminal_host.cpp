@@ -75,6 +75,7 @@ void TerminalHost::queryTerminal() {
   // GNU screen passes no sixel image on.
   const char* tmux = std::getenv("TMUX");
   const char* sty = std::getenv("STY");
+  insideTmux_ = tmux && *tmux;
   if (replies_.sixel && tmux && *tmux) replies_.sixel = tmuxClientShowsSixel();
   if (sty && *sty) replies_.sixel = false;
 }

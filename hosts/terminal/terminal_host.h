@@ -125,7 +125,8 @@ class TerminalHost final : public pc::HostLink {
   int heightPixels_ = 0;
   StartupReplies replies_;
   ColourDepth colourDepth_ = ColourDepth::cube;
-  bool gone_ = false;  // hung up: nothing can be read or shown any more
+  bool insideTmux_ = false;  // TMUX names the server this host draws through
+  bool gone_ = false;        // hung up: nothing can be read or shown any more
 
   // The display.
   bool showing_ = false;  // on the alternate screen, in one of the PC's own modes
