@@ -30,7 +30,7 @@ optional=()
 if $test; then
   # The tests and benchmarks; the window tests run Xvfb and openbox, type with xdotool, offer
   # the clipboard with xclip, and close, destroy, kill and drop on the window through Xlib
-  # (and read its cursor through XFixes); the terminal tests run tmux and GNU screen, and xterm
+  # (the cursor by XFixes, keys by XTest); the terminal tests run tmux and GNU screen, and xterm
   # (its default font in xfonts-base, DejaVu for the VT340), mlterm, kitty (on Mesa's software
   # renderer), Konsole, urxvt and LXTerminal under Xvfb, with screenshots by ImageMagick's
   # import; the fuzzers need clang's libFuzzer; the format check needs clang-format; the
@@ -43,7 +43,8 @@ if $test; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox xdotool xclip libxfixes-dev
     tmux clang clang-format xterm kitty xfonts-base fonts-dejavu-core libgl1 libgl1-mesa-dri
     man-db desktop-file-utils appstream lintian debootstrap screen konsole rxvt-unicode lxterminal
-    dex x11-utils weston libdecor-0-plugin-1-cairo xfwm4 dbus fluxbox i3-wm wmctrl)
+    dex x11-utils weston libdecor-0-plugin-1-cairo xfwm4 dbus fluxbox i3-wm wmctrl
+    libxtst-dev)
   optional+=(mlterm)
 fi
 

@@ -24,6 +24,7 @@
 #include "support/child_process.h"
 #include "support/run_mosaiko.h"
 #include "support/temp_dir.h"
+#include "support/x_keys.h"
 #include "support/xvfb_session.h"
 
 namespace {
@@ -491,6 +492,9 @@ class MenuLaunch : public testing::Test {
     ASSERT_TRUE(done.end && done.end->exitStatus == 0) << "xdotool " << arguments.front();
   }
 
+  // By keycode: xdotool's own choice of modifiers differs with the keymap.
+  void press(const std::string& chord) { ASSERT_EQ(support::pressKeys(x_->display(), chord), "") << chord; }
+
   // The screenshots at home, sorted.
   std::vector<std::string> screenshots() const {
     std::vector<std::string> names;
@@ -506,7 +510,7 @@ class MenuLaunch : public testing::Test {
     const auto deadline = std::chrono::steady_clock::now() + 90s;
     std::set<std::string> seen(screenshotsTaken_.begin(), screenshotsTaken_.end());
     while (std::chrono::steady_clock::now() < deadline && launcher_->running()) {
-      xdotool({"key", "ctrl+F5"});
+      press("ctrl+F5");
       const auto shotDeadline = std::chrono::steady_clock::now() + 10s;
       std::optional<support::RgbImage> shot;
       while (!shot && std::chrono::steady_clock::now() < shotDeadline) {
@@ -575,16 +579,16 @@ TEST_F(MenuLaunch, runs_among_the_samples_and_saves_its_screenshots_at_home) {
   ASSERT_FALSE(window.empty()) << "no window of the class io.github.mosaiko.mosaiko; "
                                << readText(root_ / "stderr.txt");
   xdotool({"type", "--delay", "20", "logo"});
-  xdotool({"key", "Return"});
+  press("Return");
   xdotool({"type", "1"});
-  xdotool({"key", "Return"});
+  press("Return");
   ASSERT_TRUE(awaitScreen(*twoTone, [](const support::RgbImage&) {})) << "no two-tone picture of logo";
   // A key starts the walk; pressed again only while the two-tone picture still stands.
-  xdotool({"key", "space"});
+  press("space");
   ASSERT_TRUE(awaitScreen(*mosaic, [&](const support::RgbImage& shot) {
-    if (shot.rgb == twoTone->rgb) xdotool({"key", "space"});
+    if (shot.rgb == twoTone->rgb) press("space");
   })) << "no mosaic of logo";
-  xdotool({"key", "space"});
+  press("space");
   const auto end = launcher_->waitFor(30s);
   ASSERT_TRUE(end) << "the run did not end";
   EXPECT_EQ(end->exitStatus, 0);

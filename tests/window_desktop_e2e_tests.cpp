@@ -22,6 +22,7 @@
 #include "support/dialogue_screen.h"
 #include "support/window_run.h"
 #include "support/x11_requests.h"
+#include "support/x_keys.h"
 #include "support/xdnd_source.h"
 
 namespace {
@@ -215,9 +216,9 @@ TEST_F(DesktopRun, shows_the_icon_drawn_from_the_font_and_the_desktop_id_as_its_
 TEST_F(DesktopRun, counts_a_lone_alt_as_a_key_press_once_it_is_released) {
   startAndFocus();
   reachTheTwoTonePicture();
-  xdotool({"keydown", "Alt_L"});
+  ASSERT_EQ(support::holdKey(xvfb_->display(), "Alt_L"), "");
   expectStillWaiting("003.png");
-  xdotool({"keyup", "Alt_L"});
+  ASSERT_EQ(support::releaseKey(xvfb_->display(), "Alt_L"), "");
   ASSERT_TRUE(awaitCapture("003.png")) << "the lone Alt did not end the wait; " << ending();
   press("Alt_L");
   expectQuietEnd(mosaiko_->waitFor(30s));

@@ -6,6 +6,7 @@
 
 #include "support/capture_files.h"
 #include "support/x11_requests.h"
+#include "support/x_keys.h"
 
 namespace support {
 
@@ -111,6 +112,10 @@ std::string WindowRun::windowName(unsigned long window) const {
       runTool("xdotool", {"getwindowname", std::to_string(window)}, displayEnvironment()).standardOutput;
   if (!name.empty() && name.back() == '\n') name.pop_back();
   return name;
+}
+
+void WindowRun::press(const std::string& chord) {
+  ASSERT_EQ(pressKeys(xvfb_->display(), chord), "") << chord;
 }
 
 void WindowRun::xdotool(const std::vector<std::string>& arguments) {

@@ -1,7 +1,7 @@
 #pragma once
 // The fixture of the window tests: an X server of the test's own (and, for the desktop
 // tests, openbox on it), a work folder holding logo.bmp, and the real binary run there in
-// its window with --capture. Keys come from xdotool as a user's would; every wait polls
+// its window with --capture. Keys come from the X server's keyboard as a user's would; every wait polls
 // with a generous deadline, so that a loaded machine slows the tests down but fails none.
 
 #include <gtest/gtest.h>
@@ -51,9 +51,10 @@ class WindowRun : public ::testing::Test {
   unsigned long awaitFocusedWindow();
   std::string windowName(unsigned long window) const;
 
-  // Keys go to the focused window, as a user's would.
+  // Keys go to the focused window, as a user's would: text typed by xdotool, keys and
+  // chords ("ctrl+F5") pressed by keycode.
   void type(const std::string& text) { xdotool({"type", "--delay", "20", text}); }
-  void press(const std::string& key) { xdotool({"key", key}); }
+  void press(const std::string& chord);
   void xdotool(const std::vector<std::string>& arguments);
 
   // True once the file exists; false if the run ends or `limit` passes first.
