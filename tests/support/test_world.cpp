@@ -19,7 +19,7 @@ bool keptFromCaller(std::string_view name) {
   for (std::string_view prefix : {"GTEST_", "ASAN_", "UBSAN_", "LSAN_"}) {
     if (name.starts_with(prefix)) return true;
   }
-  return name == "PATH" || name == "TMPDIR";
+  return name == "PATH" || name == "TMPDIR" || name == "MOSAIKO_TEST_DISPLAYS";
 }
 
 class TestWorld {

@@ -1,7 +1,8 @@
 #pragma once
 // The world the tests and every process they start live in. Before the first test, the test
-// program drops the environment it was started with, all but PATH, TMPDIR and the options of
-// GoogleTest and the sanitizers, and sets its own: a home and XDG folders in a temporary
+// program drops the environment it was started with, all but PATH, TMPDIR, the options of
+// GoogleTest and the sanitizers, and the display numbers its X servers may take
+// (MOSAIKO_TEST_DISPLAYS), and sets its own: a home and XDG folders in a temporary
 // folder of its own, a UTF-8 locale, an xterm's TERM, and no display (DISPLAY, WAYLAND_DISPLAY
 // unset). So no test draws on the caller's display or writes into the caller's home or
 // pictures folder, and the suite runs the same from a desktop, a bare `env -i` or CI. A test

@@ -1,6 +1,7 @@
 #pragma once
-// An X server of the test's own: Xvfb on a display number it picks itself (-displayfd) and
-// that no other server on the machine holds, with a 24-bit screen (1024x768 unless asked
+// An X server of the test's own: Xvfb on a display number of the range that
+// MOSAIKO_TEST_DISPLAYS names (100-999 unless it says otherwise) that no other server on the
+// machine holds, with a 24-bit screen (1024x768 unless asked
 // otherwise), no TCP listener and no reset. The server is ready once the object is
 // constructed and ready() is true; it is stopped and reaped when the object goes.
 //
@@ -10,7 +11,6 @@
 
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,9 +38,9 @@ class XvfbSession {
   std::string state();
 
  private:
-  // The display number the server reported ready on; nothing, with problem_ said, if none.
-  std::optional<int> startServer(std::optional<int> number, std::chrono::milliseconds startLimit,
-                                 const std::string& screen, const std::vector<std::string>& extraArguments);
+  // Whether the server reported ready on `number`; if not, problem_ says why.
+  bool startServer(int number, std::chrono::milliseconds startLimit, const std::string& screen,
+                   const std::vector<std::string>& extraArguments);
   bool abstractSocketIsOurs(int number) const;
 
   TempDir dir_;  // holds the server's log
