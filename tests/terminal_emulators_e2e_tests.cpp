@@ -6,7 +6,10 @@
 // scale the host chose, or for braille ink and paper in the right cells. Afterwards the
 // terminal must look as it did before the run, its cursor blinking as it did. A VT340 made
 // larger during the run must draw the picture larger.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -26,6 +30,7 @@
 #include "support/child_process.h"
 #include "support/eventually.h"
 #include "support/temp_dir.h"
+#include "support/x_keys.h"
 #include "support/xvfb_session.h"
 
 namespace {
@@ -326,6 +331,7 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
   void startTerminal() {
     std::ofstream script(file("run.sh"));
     script << "cd " << quoted(dir_.path().string()) << "\n"
+           << "tty > tty\n"
            << "touch ready\n"
            << "while [ ! -e go ]; do sleep 0.05; done\n"
            << "s1=$(stty -g)\n"
@@ -351,6 +357,24 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
 
   void xdotool(const std::vector<std::string>& arguments) const {
     support::runTool("xdotool", arguments, environment(), 20000ms);
+  }
+  void press(const std::string& key) const {
+    EXPECT_EQ(support::pressKeys(xvfb_->display(), key), "") << key;
+  }
+
+  // Whether the terminal the shell runs in is raw and echoes nothing, as the program sets it
+  // once it starts: typed keys then reach the program, and none is echoed on the shell's
+  // screen, where they would still show after the run.
+  bool terminalIsRaw() const {
+    std::string name = support::readFile(file("tty")).value_or("");
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    if (name.empty()) return false;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    termios modes{};
+    const bool read = tcgetattr(fd, &modes) == 0;
+    close(fd);
+    return read && (modes.c_lflag & (ICANON | ECHO)) == 0;
   }
 
   std::optional<support::RgbImage> screenshot() const {
@@ -391,8 +415,14 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
     return false;
   }
 
+  // In the build folder, where a failed run's screenshots stay for a look, and nothing is left
+  // in the system's temporary folder.
   void saveForDiagnosis(const support::RgbImage& image, const std::string& name) const {
-    std::ofstream out(std::filesystem::path(testing::TempDir()) / name, std::ios::binary);
+    const std::filesystem::path folder = std::filesystem::path(MOSAIKO_BUILD_DIR) / "test-screenshots";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    std::printf("screenshot saved as %s\n", (folder / name).c_str());
+    std::ofstream out(folder / name, std::ios::binary);
     out << "P6\n" << image.width << " " << image.height << "\n255\n";
     out.write(reinterpret_cast<const char*>(image.rgb.data()),
               static_cast<std::streamsize>(image.rgb.size()));
@@ -451,19 +481,16 @@ class TerminalEmulator : public testing::TestWithParam<Emulator> {
   }
 
   // Starts the run and answers its dialogue, until the two-tone picture's capture is there.
-  void runToThePicture(const support::RgbImage& before) {
+  // The keys wait for the program to have the terminal: a changed screenshot may be a
+  // cursor's blink, and keys typed before the program starts are echoed on the shell's screen.
+  void runToThePicture() {
     std::ofstream(file("go")).close();
-    ASSERT_TRUE(eventually(
-        [&] {
-          const std::optional<support::RgbImage> now = screenshot();
-          return now && now->rgb != before.rgb;
-        },
-        30000ms))
-        << "the console never appeared";
+    ASSERT_TRUE(eventually([&] { return terminalIsRaw(); }, 60000ms))
+        << "the run never took the terminal; the terminal said: " << terminalLog();
     xdotool({"type", "--delay", "30", "logo"});
-    xdotool({"key", "Return"});
+    press("Return");
     xdotool({"type", "--delay", "30", "8"});
-    xdotool({"key", "Return"});
+    press("Return");
     ASSERT_TRUE(eventually([&] { return std::filesystem::exists(captured("002.png")); }, 60000ms));
   }
 
@@ -488,11 +515,11 @@ TEST_P(TerminalEmulator, shows_the_picture_and_the_mosaic_and_leaves_the_termina
   const std::optional<support::RgbImage> before = settledScreenshot();
   ASSERT_TRUE(before);
   const bool blinkingBefore = cursorBlinks();
-  ASSERT_NO_FATAL_FAILURE(runToThePicture(*before));
+  ASSERT_NO_FATAL_FAILURE(runToThePicture());
   std::optional<Placement> picture;
   std::string why;
   EXPECT_TRUE(windowShows("002.png", picture, why)) << "the two-tone picture: " << why;
-  xdotool({"key", "a"});
+  press("a");
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(captured("003.png")); }, 60000ms));
   std::optional<Placement> mosaic;
   EXPECT_TRUE(windowShows("003.png", mosaic, why)) << "the finished mosaic: " << why;
@@ -501,7 +528,7 @@ TEST_P(TerminalEmulator, shows_the_picture_and_the_mosaic_and_leaves_the_termina
     EXPECT_EQ(picture->scale, mosaic->scale);
     if (emulator.scale != 0) { EXPECT_EQ(mosaic->scale, emulator.scale); }
   }
-  xdotool({"key", "b"});
+  press("b");
 
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(file("ended")); }, 60000ms))
       << "the run never ended";
@@ -534,7 +561,7 @@ TEST_P(ResizedTerminal, draws_the_picture_again_at_the_largest_scale_that_now_fi
   ASSERT_NO_FATAL_FAILURE(openWindow());
   const std::optional<support::RgbImage> before = settledScreenshot();
   ASSERT_TRUE(before);
-  ASSERT_NO_FATAL_FAILURE(runToThePicture(*before));
+  ASSERT_NO_FATAL_FAILURE(runToThePicture());
   std::optional<Placement> small;
   std::string why;
   ASSERT_TRUE(windowShows("002.png", small, why)) << why;
@@ -554,12 +581,12 @@ TEST_P(ResizedTerminal, draws_the_picture_again_at_the_largest_scale_that_now_fi
       40000ms))
       << "the picture at scale " << (large ? large->scale : 0);
   if (shot && !(large && large->scale == 3)) saveForDiagnosis(*shot, "resized-002.ppm");
-  xdotool({"key", "a"});
+  press("a");
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(captured("003.png")); }, 60000ms));
   std::optional<Placement> mosaic;
   EXPECT_TRUE(windowShows("003.png", mosaic, why)) << "the finished mosaic: " << why;
   if (mosaic) { EXPECT_EQ(mosaic->scale, 3); }
-  xdotool({"key", "b"});
+  press("b");
   EXPECT_TRUE(eventually([&] { return std::filesystem::exists(file("ended")); }, 60000ms));
 }
 
