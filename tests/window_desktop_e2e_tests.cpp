@@ -29,6 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
+using support::bareNamePrompt;
 using support::describe;
 using support::namePrompt;
 using support::qualityPrompt;
@@ -53,11 +54,9 @@ class DesktopRun : public support::WindowRun {
     ASSERT_TRUE(awaitCapture("002.png")) << "no two-tone picture; " << ending();
   }
 
-  // The run stays in its key wait: no capture of a later wait appears, and it still runs.
+  // The run stays in its key wait, once its window has taken every key sent so far.
   void expectStillWaiting(const std::string& nextCapture) {
-    std::this_thread::sleep_for(1500ms);
-    EXPECT_TRUE(mosaiko_->running()) << ending();
-    EXPECT_FALSE(std::filesystem::exists(captured(nextCapture))) << "the key wait ended";
+    WindowRun::expectStillWaiting(window_, nextCapture);
   }
 
   std::string geometry() {
@@ -121,46 +120,6 @@ class DesktopRun : public support::WindowRun {
     }
     FAIL() << "xclip did not take the " << selection << " selection";
   }
-
-  // Which of the 80 cells of the text row whose pixels start at `top` show ink, as the
-  // window shows them now; empty if the window cannot be read.
-  std::vector<bool> inkedCells(int top) {
-    const auto image = support::windowImage(xvfb_->display(), window_);
-    if (!image || image->width < 640 || image->height < top + 16) return {};
-    const int left = (image->width - 640) / 2;
-    std::vector<bool> inked(80, false);
-    for (int cell = 0; cell < 80; ++cell) {
-      for (int y = top; y < top + 16; ++y) {
-        for (int x = cell * 8; x < cell * 8 + 8; ++x) {
-          if (image->at(left + x, y).r > 128) inked[static_cast<std::size_t>(cell)] = true;
-        }
-      }
-    }
-    return inked;
-  }
-
-  static std::vector<bool> inkOf(const std::string& text) {
-    std::vector<bool> inked(80, false);
-    for (std::size_t i = 0; i < text.size() && i < inked.size(); ++i) inked[i] = text[i] != ' ';
-    return inked;
-  }
-
-  // Waits until the window shows `text` in the row whose pixels start at `top`, and
-  // nothing in the row's cells behind it but the cursor at `cursorColumn` (-1: none).
-  bool awaitRow(int top, const std::string& text, int cursorColumn = -1) {
-    std::vector<bool> expected = inkOf(text);
-    if (cursorColumn >= 0) expected[static_cast<std::size_t>(cursorColumn)] = true;
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < deadline && mosaiko_->running()) {
-      if (inkedCells(top) == expected) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
-  }
-
-  // The console's rows are 16 pixels high; the questions stand below the introduction.
-  static constexpr int nameRowTop = 9 * 16;
-  static constexpr int qualityRowTop = 10 * 16;
 
   unsigned long window_ = 0;
   std::vector<std::unique_ptr<support::ChildProcess>> selectionOwners_;
@@ -292,11 +251,12 @@ TEST_F(DesktopRun, pastes_the_clipboard_up_to_its_first_line_break_past_the_keyb
   offerSelection("clipboard", longName + "\nsecond line\n");
   startAndFocus();
   // A paste goes into the reply being edited, so it waits for the question.
-  ASSERT_TRUE(awaitRow(nameRowTop, namePrompt, static_cast<int>(namePrompt.size())))
+  ASSERT_TRUE(awaitRow(window_, nameRowTop, namePrompt, static_cast<int>(namePrompt.size())))
       << "no question; " << ending();
   press("ctrl+v");
   press("Return");
-  ASSERT_TRUE(awaitRow(qualityRowTop, qualityPrompt, static_cast<int>(qualityPrompt.size()))) << ending();
+  ASSERT_TRUE(awaitRow(window_, qualityRowTop, qualityPrompt, static_cast<int>(qualityPrompt.size())))
+      << ending();
   // A character that code page 437 lacks is refused; the rest is typed.
   offerSelection("clipboard", "3\xE2\x82\xAC");
   press("shift+Insert");
@@ -308,7 +268,7 @@ TEST_F(DesktopRun, pastes_the_clipboard_up_to_its_first_line_break_past_the_keyb
 TEST_F(DesktopRun, pastes_the_primary_selection_with_a_middle_click) {
   offerSelection("primary", "logo");
   startAndFocus();
-  ASSERT_TRUE(awaitRow(nameRowTop, namePrompt, static_cast<int>(namePrompt.size())))
+  ASSERT_TRUE(awaitRow(window_, nameRowTop, namePrompt, static_cast<int>(namePrompt.size())))
       << "no question; " << ending();
   xdotool({"mousemove", "--window", std::to_string(window_), "320", "240"});
   xdotool({"click", "2"});
@@ -326,15 +286,16 @@ TEST_F(DesktopRun, types_a_dropped_file_s_name_into_the_file_name_reply_and_nowh
   // The question shows a moment before the reply is read; a key typed and taken back again
   // shows that it is, where a drop would be passed over before.
   type("x");
-  ASSERT_TRUE(awaitRow(nameRowTop, namePrompt + "x", static_cast<int>(namePrompt.size()) + 1))
+  ASSERT_TRUE(awaitRow(window_, nameRowTop, namePrompt + "x", static_cast<int>(namePrompt.size()) + 1))
       << "no question; " << ending();
   press("BackSpace");
-  ASSERT_TRUE(awaitRow(nameRowTop, namePrompt, static_cast<int>(namePrompt.size()))) << ending();
+  ASSERT_TRUE(awaitRow(window_, nameRowTop, namePrompt, static_cast<int>(namePrompt.size()))) << ending();
   ASSERT_EQ(support::dropFile(xvfb_->display(), window_, work_ / "pictures" / "logo.bmp"), "");
   press("Return");
   // At the quality question a drop types nothing. Until the program has read the Return, the
   // file name is still in edit and would take the drop.
-  ASSERT_TRUE(awaitRow(qualityRowTop, qualityPrompt, static_cast<int>(qualityPrompt.size()))) << ending();
+  ASSERT_TRUE(awaitRow(window_, qualityRowTop, qualityPrompt, static_cast<int>(qualityPrompt.size())))
+      << ending();
   type("3");
   ASSERT_EQ(support::dropFile(xvfb_->display(), window_, work_ / "logo.bmp"), "");
   press("Return");
@@ -430,12 +391,11 @@ TEST_P(ClosingMessage, stays_in_the_window_until_seen_when_standard_output_is_no
     std::this_thread::sleep_for(20ms);
   }
   EXPECT_EQ(support::readFile(work_ / "stdout.txt").value_or("?"), "File does not exist\n");
-  std::this_thread::sleep_for(1500ms);
+  // The message stands on the first row of the text screen, in white cells of 8 pixels.
+  EXPECT_TRUE(awaitRow(window_, 0, "File does not exist")) << "the first row does not show the message";
+  ASSERT_EQ(support::pingWindow(xvfb_->display(), window_), "") << ending();
   ASSERT_TRUE(mosaiko_->running()) << "the window did not wait: " << ending();
   ASSERT_EQ(windowsOfMosaiko().size(), 1u);
-
-  // The message stands on the first row of the text screen, in white cells of 8 pixels.
-  EXPECT_TRUE(awaitRow(0, "File does not exist")) << "the first row does not show the message";
 
   switch (GetParam().how) {
     case Dismissal::key: press("space"); break;
@@ -474,12 +434,10 @@ class DisplayLoss : public DesktopRun, public testing::WithParamInterface<LossCa
 TEST_P(DisplayLoss, ends_the_run_with_status_0_and_one_line_of_its_own) {
   startAndFocus({"--build-time", "20"});
   if (GetParam().stage == Stage::walk) {
-    reachTheTwoTonePicture();
-    press("space");
-    std::this_thread::sleep_for(1s);
-    ASSERT_FALSE(std::filesystem::exists(captured("003.png"))) << "the walk is already over";
+    ASSERT_NO_FATAL_FAILURE(reachTheTwoTonePicture());
+    ASSERT_NO_FATAL_FAILURE(beginTheWalk(window_));
   } else {
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(awaitRowBeginning(window_, nameRowTop, bareNamePrompt)) << "no first question; " << ending();
   }
   switch (GetParam().loss) {
     case Loss::windowDestroyed: ASSERT_EQ(support::destroyWindow(xvfb_->display(), window_), ""); break;
@@ -500,7 +458,7 @@ constexpr const char* destroyedLine = "mosaiko: the window was destroyed from ou
 TEST_F(DesktopRun, ends_with_status_0_and_one_line_each_time_xdotool_closes_its_window) {
   for (int run = 1; run <= 5; ++run) {
     startAndFocus();
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(awaitRowBeginning(window_, nameRowTop, bareNamePrompt)) << "run " << run << "; " << ending();
     xdotool({"windowclose", std::to_string(window_)});
     const auto end = mosaiko_->waitFor(30s);
     ASSERT_TRUE(end) << "run " << run << " is still going";

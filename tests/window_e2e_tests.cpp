@@ -43,9 +43,8 @@ TEST_F(WindowRun, ends_with_status_0_when_its_window_is_closed_at_the_first_ques
   startMosaiko();
   const unsigned long window = awaitFocusedWindow();
   ASSERT_NE(window, 0u) << "no focused window appeared; " << ending();
-  // The window is up before the dialogue prints; give the introduction a moment to appear.
-  std::this_thread::sleep_for(300ms);
-  ASSERT_TRUE(mosaiko_->running());
+  // The window is up before the dialogue prints.
+  ASSERT_TRUE(awaitRowBeginning(window, nameRowTop, bareNamePrompt)) << "no first question; " << ending();
   ASSERT_EQ(support::sendDeleteWindow(xvfb_->display(), window), "");
   expectQuietEnd(mosaiko_->waitFor(30s));
   // The end step left the console as it stood: at the first question, nothing typed.
@@ -105,18 +104,16 @@ TEST_F(WindowRun, runs_the_whole_program_from_typed_replies_and_key_presses) {
 
 TEST_F(WindowRun, does_not_let_a_key_pressed_during_the_walk_end_the_final_wait) {
   startMosaiko({"--build-time", "8"});
-  ASSERT_NE(awaitFocusedWindow(), 0u) << ending();
+  const unsigned long window = awaitFocusedWindow();
+  ASSERT_NE(window, 0u) << ending();
   answerTheDialogue();
   ASSERT_TRUE(awaitCapture("002.png")) << ending();
-  press("space");  // the walk begins
-  std::this_thread::sleep_for(1s);
+  ASSERT_NO_FATAL_FAILURE(beginTheWalk(window));
   press("x");
   ASSERT_FALSE(std::filesystem::exists(captured("003.png")))
       << "the walk ended before the key meant for it was pressed";
   ASSERT_TRUE(awaitCapture("003.png")) << ending();
-  std::this_thread::sleep_for(1s);
-  EXPECT_TRUE(mosaiko_->running()) << "the final wait ended without a key: " << ending();
-  EXPECT_FALSE(std::filesystem::exists(captured("004.png")));
+  expectStillWaiting(window, "004.png");
   press("space");
   expectQuietEnd(mosaiko_->waitFor(30s));
 }
@@ -127,9 +124,7 @@ TEST_F(WindowRun, ends_at_once_with_status_0_when_its_window_is_closed_during_th
   ASSERT_NE(window, 0u) << ending();
   answerTheDialogue();
   ASSERT_TRUE(awaitCapture("002.png")) << ending();
-  press("space");
-  std::this_thread::sleep_for(1s);
-  ASSERT_FALSE(std::filesystem::exists(captured("003.png"))) << "the walk is already over";
+  ASSERT_NO_FATAL_FAILURE(beginTheWalk(window));
   ASSERT_EQ(support::sendDeleteWindow(xvfb_->display(), window), "");
   // Had the close waited for the walk, the run would go on for most of 15 s more.
   expectQuietEnd(mosaiko_->waitFor(15s));
@@ -137,8 +132,9 @@ TEST_F(WindowRun, ends_at_once_with_status_0_when_its_window_is_closed_during_th
 
 TEST_F(WindowRun, ends_with_status_0_on_sigterm_at_the_first_question) {
   startMosaiko();
-  ASSERT_NE(awaitFocusedWindow(), 0u) << ending();
-  std::this_thread::sleep_for(300ms);
+  const unsigned long window = awaitFocusedWindow();
+  ASSERT_NE(window, 0u) << ending();
+  ASSERT_TRUE(awaitRowBeginning(window, nameRowTop, bareNamePrompt)) << "no first question; " << ending();
   mosaiko_->signal(SIGTERM);
   expectQuietEnd(mosaiko_->waitFor(30s));
   EXPECT_EQ(screenRows(captured("001.txt")), withIntroduction({bareNamePrompt}));
@@ -146,16 +142,16 @@ TEST_F(WindowRun, ends_with_status_0_on_sigterm_at_the_first_question) {
 
 TEST_F(WindowRun, breaks_off_on_sigint_while_a_reply_is_edited_and_waits_for_a_key) {
   startMosaiko();
-  ASSERT_NE(awaitFocusedWindow(), 0u) << ending();
+  const unsigned long window = awaitFocusedWindow();
+  ASSERT_NE(window, 0u) << ending();
   type("abc");
-  // Let the window take the typed keys before the signal comes.
-  std::this_thread::sleep_for(300ms);
+  // The reply shows the typed keys before the signal comes.
+  ASSERT_TRUE(awaitRowBeginning(window, nameRowTop, namePrompt + "abc")) << ending();
   mosaiko_->signal(SIGINT);
   ASSERT_TRUE(awaitCapture("001.txt")) << "the break did not reach the key wait; " << ending();
   const auto expected = withIntroduction({namePrompt + "abc*Break*", "Hit any key to return to system"});
   EXPECT_EQ(screenRows(captured("001.txt")), expected);
-  std::this_thread::sleep_for(300ms);
-  EXPECT_TRUE(mosaiko_->running()) << "the break must wait for a key: " << ending();
+  expectStillWaiting(window, "002.txt");
   press("space");
   expectQuietEnd(mosaiko_->waitFor(30s));
   EXPECT_EQ(screenRows(captured("002.txt")), expected);
@@ -165,7 +161,7 @@ TEST_F(WindowRun, saves_the_screen_with_print_screen_where_no_desktop_takes_that
   startMosaiko();
   const unsigned long window = awaitFocusedWindow();
   ASSERT_NE(window, 0u) << ending();
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(awaitRowBeginning(window, nameRowTop, bareNamePrompt)) << "no first question; " << ending();
   press("Print");
   const auto deadline = std::chrono::steady_clock::now() + 30s;
   std::vector<std::string> files;

@@ -1,5 +1,8 @@
 #include "support/window_run.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -132,6 +135,106 @@ bool WindowRun::awaitFile(const std::filesystem::path& file, std::chrono::millis
     std::this_thread::sleep_for(10ms);
   }
   return false;
+}
+
+std::vector<bool> WindowRun::inkedCells(unsigned long window, int top) const {
+  const auto image = windowImage(xvfb_->display(), window);
+  if (!image || image->width < 640 || image->height < top + 16) return {};
+  const int left = (image->width - 640) / 2;
+  std::vector<bool> inked(80, false);
+  for (int cell = 0; cell < 80; ++cell) {
+    for (int y = top; y < top + 16; ++y) {
+      for (int x = cell * 8; x < cell * 8 + 8; ++x) {
+        if (image->at(left + x, y).r > 128) inked[static_cast<std::size_t>(cell)] = true;
+      }
+    }
+  }
+  return inked;
+}
+
+namespace {
+
+std::vector<bool> inkOf(const std::string& text) {
+  std::vector<bool> inked(80, false);
+  for (std::size_t i = 0; i < text.size() && i < inked.size(); ++i) inked[i] = text[i] != ' ';
+  return inked;
+}
+
+// The window's pixel at the middle of each of the picture's, where the linear step of the
+// scaling leaves the colour whole: 320x200 fills the 4:3 window with tall pixels.
+bool showsPicture(const RgbImage& window, const RgbImage& picture) {
+  if (window.width < picture.width || window.height < picture.height) return false;
+  const auto near = [](std::uint8_t a, std::uint8_t b) { return (a > b ? a - b : b - a) <= 2; };
+  for (int y = 0; y < picture.height; ++y) {
+    const int wy = static_cast<int>((y + 0.5) * window.height / picture.height);
+    for (int x = 0; x < picture.width; ++x) {
+      const int wx = static_cast<int>((x + 0.5) * window.width / picture.width);
+      const pc::Rgb shown = window.at(wx, wy);
+      const pc::Rgb meant = picture.at(x, y);
+      if (!near(shown.r, meant.r) || !near(shown.g, meant.g) || !near(shown.b, meant.b)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WindowRun::awaitRow(unsigned long window, int top, const std::string& text, int cursorColumn) {
+  std::vector<bool> expected = inkOf(text);
+  if (cursorColumn >= 0) expected[static_cast<std::size_t>(cursorColumn)] = true;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < deadline && mosaiko_->running()) {
+    if (inkedCells(window, top) == expected) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+bool WindowRun::awaitRowBeginning(unsigned long window, int top, const std::string& text) {
+  const std::vector<bool> expected = inkOf(text);
+  const auto size = static_cast<std::ptrdiff_t>(std::min<std::size_t>(text.size(), expected.size()));
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < deadline && mosaiko_->running()) {
+    const std::vector<bool> inked = inkedCells(window, top);
+    if (!inked.empty() && std::equal(expected.begin(), expected.begin() + size, inked.begin())) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+bool WindowRun::awaitPicture(unsigned long window, const RgbImage& picture) {
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < deadline && mosaiko_->running()) {
+    const auto image = windowImage(xvfb_->display(), window);
+    if (image && showsPicture(*image, picture)) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+bool WindowRun::awaitPictureLeft(unsigned long window, const RgbImage& picture) {
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < deadline && mosaiko_->running()) {
+    const auto image = windowImage(xvfb_->display(), window);
+    if (image && !showsPicture(*image, picture)) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+void WindowRun::beginTheWalk(unsigned long window) {
+  const auto twoTone = readPng(captured("002.png"));
+  ASSERT_TRUE(twoTone) << "002.png is not a readable PNG";
+  ASSERT_TRUE(awaitPicture(window, *twoTone)) << "the window never showed the two-tone picture; " << ending();
+  press("space");
+  ASSERT_TRUE(awaitPictureLeft(window, *twoTone)) << "the walk never began; " << ending();
+  ASSERT_FALSE(std::filesystem::exists(captured("003.png"))) << "the walk is already over";
+}
+
+void WindowRun::expectStillWaiting(unsigned long window, const std::string& nextCapture) {
+  EXPECT_EQ(pingWindow(xvfb_->display(), window), "") << ending();
+  EXPECT_TRUE(mosaiko_->running()) << ending();
+  EXPECT_FALSE(std::filesystem::exists(captured(nextCapture))) << "the key wait ended";
 }
 
 void WindowRun::answerTheDialogue() {

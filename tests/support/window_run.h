@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/capture_files.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "support/xvfb_session.h"
@@ -63,6 +64,29 @@ class WindowRun : public ::testing::Test {
   bool awaitCapture(const std::string& name, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     return awaitFile(captured(name), limit);
   }
+
+  // What the window shows, read from its pixels, for the waits on the console and the walk.
+  // The console's rows are 16 pixels high; the questions stand below the introduction.
+  static constexpr int nameRowTop = 9 * 16;
+  static constexpr int qualityRowTop = 10 * 16;
+  // Which of the 80 cells of the text row whose pixels start at `top` show ink, as the
+  // window shows them now; empty if the window cannot be read.
+  std::vector<bool> inkedCells(unsigned long window, int top) const;
+  // Waits until the window shows `text` in the row whose pixels start at `top`, and nothing in
+  // the row's cells behind it but the cursor at `cursorColumn` (-1: none).
+  bool awaitRow(unsigned long window, int top, const std::string& text, int cursorColumn = -1);
+  // Waits until the row begins with `text`, whatever follows it (a blinking cursor).
+  bool awaitRowBeginning(unsigned long window, int top, const std::string& text);
+  // Waits until the window shows a captured 320x200 picture, filling it, or until it shows
+  // something else after having shown it: the walk drawing over the two-tone picture.
+  bool awaitPicture(unsigned long window, const RgbImage& picture);
+  bool awaitPictureLeft(unsigned long window, const RgbImage& picture);
+  // Starts the walk from the two-tone picture (002.png) and waits until the window shows
+  // it begun.
+  void beginTheWalk(unsigned long window);
+  // Whether the run still waits once its window has taken every event sent so far: it has
+  // answered a ping, it runs, and the capture of the next wait is not there.
+  void expectStillWaiting(unsigned long window, const std::string& nextCapture);
 
   // The key script of the dialogue: a quality reply that is asked again, then 3.
   void answerTheDialogue();

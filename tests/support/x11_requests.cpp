@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
+#include <poll.h>
 
 #include <memory>
 #include <thread>
@@ -167,6 +168,45 @@ std::optional<WindowIcon> windowIcon(const std::string& display, unsigned long w
     icon.argb.push_back(static_cast<std::uint32_t>(values[2 + i]));
   }
   return icon;
+}
+
+std::string pingWindow(const std::string& display, unsigned long window, std::chrono::milliseconds limit) {
+  Connection x(display);
+  if (!x.get()) return "cannot open the X display " + display;
+  Display* d = x.get();
+  const Window root = DefaultRootWindow(d);
+  // The answer goes to the root window, to whoever listens there for its children's news.
+  XSelectInput(d, root, SubstructureNotifyMask);
+  const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+  const Atom ping = XInternAtom(d, "_NET_WM_PING", False);
+  static long pings = 0;
+  const long stamp = ++pings;  // the answer echoes it, which tells it from any other
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = protocols;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(ping);
+  event.xclient.data.l[1] = stamp;
+  event.xclient.data.l[2] = static_cast<long>(window);
+  XSendEvent(d, window, False, NoEventMask, &event);
+  if (!x.sync()) return "the X server refused the ping";
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    while (XPending(d) > 0) {
+      XEvent answer{};
+      XNextEvent(d, &answer);
+      if (answer.type == ClientMessage && answer.xclient.message_type == protocols &&
+          static_cast<Atom>(answer.xclient.data.l[0]) == ping && answer.xclient.data.l[1] == stamp)
+        return "";
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+      return "the window did not answer a ping within " + std::to_string(limit.count()) + " ms";
+    pollfd in{ConnectionNumber(d), POLLIN, 0};
+    poll(&in, 1, static_cast<int>(left.count()));
+  }
 }
 
 bool awaitWindowManager(const std::string& display, std::chrono::milliseconds limit) {

@@ -1,7 +1,7 @@
 #pragma once
 // What other X clients do to a window, for the window tests: close it as a window manager
 // does at its close button (WM_PROTOCOLS with WM_DELETE_WINDOW), destroy it
-// (XDestroyWindow), kill its connection (XKillClient, as xkill does), read its pixels, ask
+// (XDestroyWindow), kill its connection (XKillClient, as xkill does), ping it, read its pixels, ask
 // whether the pointer over it is hidden, set the screen's X resources, and wait for a window
 // manager to take charge of the screen.
 
@@ -37,6 +37,12 @@ struct WindowIcon {
 
 // The first icon of the window's _NET_WM_ICON; nothing if it has none.
 std::optional<WindowIcon> windowIcon(const std::string& display, unsigned long window);
+
+// Sends the window _NET_WM_PING and waits for its answer, which its client gives as it
+// takes its events: once answered, it has taken every event that reached it before. Empty
+// on an answer, otherwise what went wrong.
+std::string pingWindow(const std::string& display, unsigned long window,
+                       std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 // True once a window manager that follows EWMH has announced itself on the screen.
 bool awaitWindowManager(const std::string& display, std::chrono::milliseconds limit);
