@@ -103,14 +103,18 @@ class TerminalEndToEnd : public ::testing::Test {
   void TearDown() override {
     if (!started_) return;
     commandOutput(tmux("kill-server") + " 2>/dev/null");
-    // The server leaves its socket file behind.
-    std::error_code ignored;
-    if (!socketPath_.empty()) std::filesystem::remove(socketPath_, ignored);
+    // A run the test left going ends on the hangup with a capture of its last screen; its
+    // folder goes only after that, or the run would make the capture folder again.
+    if (const pid_t pid = binaryPid(); pid > 0) {
+      EXPECT_TRUE(eventually([&] { return processEnded(pid); }, 60s)) << "the run outlived its terminal";
+    }
     started_ = false;
   }
 
   std::string tmux(const std::string& arguments) const {
-    return "tmux -u -f /dev/null -L " + shellQuoted(socket_) + " " + arguments;
+    // The socket's folder in the test's own, which goes with it, not in /tmp.
+    return "TMUX_TMPDIR=" + shellQuoted(dir_.path().string()) + " tmux -u -f /dev/null -L " +
+           shellQuoted(socket_) + " " + arguments;
   }
 
   // The binary in a tmux pane, with a shell around it that reports what it finds afterwards.
@@ -140,7 +144,6 @@ class TerminalEndToEnd : public ::testing::Test {
                                      std::to_string(rows) + " " + shellQuoted(command));
     ASSERT_EQ(std::system(session.c_str()), 0);
     started_ = true;
-    socketPath_ = paneFlag("socket_path");
   }
 
   // A shell script in a tmux pane, after it has noted the terminal's modes in s1.
@@ -260,7 +263,6 @@ class TerminalEndToEnd : public ::testing::Test {
 
   support::TempDir dir_;
   std::string socket_;
-  std::string socketPath_;
   bool started_ = false;
 };
 

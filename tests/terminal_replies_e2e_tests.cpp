@@ -48,6 +48,7 @@ class TerminalReplies : public testing::Test {
         more, dir_.path(), vt340Size);
     ASSERT_GT(run_->pid(), 0);
     ASSERT_TRUE(eventually([&] { return output().find("\x1b[c") != std::string::npos; })) << output();
+    asked_ = std::chrono::steady_clock::now();
   }
 
   const std::string& output() { return run_->output(); }
@@ -63,11 +64,15 @@ class TerminalReplies : public testing::Test {
 
   support::TempDir dir_;
   std::optional<support::PtyRun> run_;
+  std::chrono::steady_clock::time_point asked_;  // when the start-up query was seen
 };
 
+// The answer is the late one of a slow link: 1.5 s after the query came, counted from the
+// moment it was seen, so that a slow test adds nothing to it.
 TEST_F(TerminalReplies, that_take_a_round_trip_of_one_and_a_half_seconds_still_give_sixel) {
   ASSERT_NO_FATAL_FAILURE(start());
-  std::this_thread::sleep_for(1500ms);
+  std::this_thread::sleep_until(asked_ + 1500ms);
+  ASSERT_EQ(output().find("load..."), std::string::npos) << "the run stopped waiting for the answer";
   run_->type(std::string(vt340Replies));
   ASSERT_NO_FATAL_FAILURE(answerTheDialogue());
   EXPECT_TRUE(eventually([&] { return lastSixelScale(output(), 0).has_value(); })) << "no sixel";
