@@ -372,7 +372,10 @@ TEST_F(Package, has_a_copyright_file_with_the_text_of_each_licence_it_names) {
 }
 
 TEST_F(Package, passes_lintian_without_an_error_or_a_warning) {
-  const ToolRun lintian = runTool("lintian", {"--fail-on", "error,warning", deb_.string()}, {}, 300s);
+  // In a temporary folder of the test's own: lintian leaves a file of its ELF records behind.
+  const support::TempDir scratch;
+  const ToolRun lintian = runTool("lintian", {"--fail-on", "error,warning", deb_.string()},
+                                  {{"TMPDIR", scratch.path().string()}}, 300s);
   EXPECT_EQ(lintian.exitStatus, 0) << lintian.standardOutput << lintian.standardError;
   EXPECT_EQ(lintian.standardOutput.find("E: "), std::string::npos) << lintian.standardOutput;
   EXPECT_EQ(lintian.standardOutput.find("W: "), std::string::npos) << lintian.standardOutput;
