@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -137,22 +138,23 @@ bool WindowRun::awaitFile(const std::filesystem::path& file, std::chrono::millis
   return false;
 }
 
-std::vector<bool> WindowRun::inkedCells(unsigned long window, int top) const {
-  const auto image = windowImage(xvfb_->display(), window);
-  if (!image || image->width < 640 || image->height < top + 16) return {};
-  const int left = (image->width - 640) / 2;
+namespace {
+
+// Which of the 80 cells of the text row whose pixels start at `top` show ink; empty if the
+// image has no such row.
+std::vector<bool> inkedCells(const RgbImage& image, int top) {
+  if (image.width < 640 || image.height < top + 16) return {};
+  const int left = (image.width - 640) / 2;
   std::vector<bool> inked(80, false);
   for (int cell = 0; cell < 80; ++cell) {
     for (int y = top; y < top + 16; ++y) {
       for (int x = cell * 8; x < cell * 8 + 8; ++x) {
-        if (image->at(left + x, y).r > 128) inked[static_cast<std::size_t>(cell)] = true;
+        if (image.at(left + x, y).r > 128) inked[static_cast<std::size_t>(cell)] = true;
       }
     }
   }
   return inked;
 }
-
-namespace {
 
 std::vector<bool> inkOf(const std::string& text) {
   std::vector<bool> inked(80, false);
@@ -179,47 +181,37 @@ bool showsPicture(const RgbImage& window, const RgbImage& picture) {
 
 }  // namespace
 
+bool WindowRun::awaitWindow(unsigned long window, const std::function<bool(const RgbImage&)>& shows) {
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < deadline && mosaiko_->running()) {
+    const auto image = windowImage(xvfb_->display(), window);
+    if (image && shows(*image)) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
 bool WindowRun::awaitRow(unsigned long window, int top, const std::string& text, int cursorColumn) {
   std::vector<bool> expected = inkOf(text);
   if (cursorColumn >= 0) expected[static_cast<std::size_t>(cursorColumn)] = true;
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (std::chrono::steady_clock::now() < deadline && mosaiko_->running()) {
-    if (inkedCells(window, top) == expected) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return false;
+  return awaitWindow(window, [&](const RgbImage& image) { return inkedCells(image, top) == expected; });
 }
 
 bool WindowRun::awaitRowBeginning(unsigned long window, int top, const std::string& text) {
   const std::vector<bool> expected = inkOf(text);
   const auto size = static_cast<std::ptrdiff_t>(std::min<std::size_t>(text.size(), expected.size()));
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (std::chrono::steady_clock::now() < deadline && mosaiko_->running()) {
-    const std::vector<bool> inked = inkedCells(window, top);
-    if (!inked.empty() && std::equal(expected.begin(), expected.begin() + size, inked.begin())) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return false;
+  return awaitWindow(window, [&](const RgbImage& image) {
+    const std::vector<bool> inked = inkedCells(image, top);
+    return !inked.empty() && std::equal(expected.begin(), expected.begin() + size, inked.begin());
+  });
 }
 
 bool WindowRun::awaitPicture(unsigned long window, const RgbImage& picture) {
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (std::chrono::steady_clock::now() < deadline && mosaiko_->running()) {
-    const auto image = windowImage(xvfb_->display(), window);
-    if (image && showsPicture(*image, picture)) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
+  return awaitWindow(window, [&](const RgbImage& image) { return showsPicture(image, picture); });
 }
 
 bool WindowRun::awaitPictureLeft(unsigned long window, const RgbImage& picture) {
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (std::chrono::steady_clock::now() < deadline && mosaiko_->running()) {
-    const auto image = windowImage(xvfb_->display(), window);
-    if (image && !showsPicture(*image, picture)) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
+  return awaitWindow(window, [&](const RgbImage& image) { return !showsPicture(image, picture); });
 }
 
 void WindowRun::beginTheWalk(unsigned long window) {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,9 +70,6 @@ class WindowRun : public ::testing::Test {
   // The console's rows are 16 pixels high; the questions stand below the introduction.
   static constexpr int nameRowTop = 9 * 16;
   static constexpr int qualityRowTop = 10 * 16;
-  // Which of the 80 cells of the text row whose pixels start at `top` show ink, as the
-  // window shows them now; empty if the window cannot be read.
-  std::vector<bool> inkedCells(unsigned long window, int top) const;
   // Waits until the window shows `text` in the row whose pixels start at `top`, and nothing in
   // the row's cells behind it but the cursor at `cursorColumn` (-1: none).
   bool awaitRow(unsigned long window, int top, const std::string& text, int cursorColumn = -1);
@@ -84,6 +82,9 @@ class WindowRun : public ::testing::Test {
   // Starts the walk from the two-tone picture (002.png) and waits until the window shows
   // it begun.
   void beginTheWalk(unsigned long window);
+  // Waits until the window's pixels, read again and again, pass `shows`; false if the run
+  // ends or a minute passes first.
+  bool awaitWindow(unsigned long window, const std::function<bool(const RgbImage&)>& shows);
   // Whether the run still waits once its window has taken every event sent so far: it has
   // answered a ping, it runs, and the capture of the next wait is not there.
   void expectStillWaiting(unsigned long window, const std::string& nextCapture);
