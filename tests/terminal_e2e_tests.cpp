@@ -360,6 +360,8 @@ TEST_F(TerminalEndToEnd, breaks_off_the_reply_at_ctrl_c_and_takes_the_key_that_f
   start(100, 40, 1);
   ASSERT_TRUE(screenShows("Please state the bitmap file to load...")) << screenText();
   typeText("abc");
+  // Ctrl+C drops the keys typed ahead, so it comes once the reply shows them.
+  ASSERT_TRUE(screenShows("load... abc")) << screenText();
   sendKeys("C-c");
   ASSERT_TRUE(screenShows("abc*Break*")) << screenText();
   ASSERT_TRUE(screenShows("Hit any key to return to system")) << screenText();
