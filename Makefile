@@ -89,7 +89,10 @@ web:
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Serves the site on 127.0.0.1, or on HOST (HOST=0.0.0.0: every network this machine is on);
-# PORT=0 takes a free port. Prints the addresses.
+# PORT=0 takes a free port. Prints the addresses. Anywhere but the loopback it serves https,
+# with a self-signed certificate for this machine kept in $(WEB_BUILD)/tls/ (made once, and
+# again when this machine's addresses change) and prints its fingerprint; HTTPS=0 serves
+# plain http there too, HTTPS=1 https on the loopback too.
 web-run: web
 	node scripts/serve-web.mjs $(WEB_BUILD)/site $${PORT:-8080} $${HOST:-127.0.0.1}
 

@@ -70,11 +70,12 @@ clang_runtime() {
 }
 $test && packages+=("$(clang_runtime)")
 # The web page is built with emscripten (which brings clang, binaryen and nodejs, and runs
-# with Debian's acorn); its tests drive Debian's chromium and Firefox ESR through
-# puppeteer-core from npm, and WebKitGTK's MiniBrowser through its WebDriver on Xvfb. npm
+# with Debian's acorn), and served to other machines over https with a certificate that
+# openssl makes; its tests drive Debian's chromium and Firefox ESR through puppeteer-core
+# from npm, and WebKitGTK's MiniBrowser through its WebDriver on Xvfb. npm
 # comes with a nodejs from elsewhere than Debian; Debian's own nodejs has it apart.
 if $web; then
-  packages+=(emscripten node-acorn)
+  packages+=(emscripten node-acorn openssl)
   command -v node >/dev/null || packages+=(nodejs)
 fi
 if $webTest; then
