@@ -1,12 +1,13 @@
 // The page served for real: offline after one visit, from any sub-path of a static server that
-// sends no isolation headers, a new build replacing the one kept, and a sentence from disk.
+// sends no isolation headers, a new build replacing the one kept, a sentence from disk, and on
+// another machine's address over plain http and over https.
 import { after, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { appendFileSync, cpSync, mkdirSync, rmSync } from "node:fs";
 import { networkInterfaces } from "node:os";
 import { join } from "node:path";
-import { serveSite } from "../../scripts/serve-web.mjs";
+import { certificateNames, serveSite, siteCertificate } from "../../scripts/serve-web.mjs";
 import { browserName, closePage, openPage, site, startBrowser, temporaryFolder, untilScreenShows } from "./support/browser.mjs";
 
 const prompt = "Please state the bitmap file to load";
@@ -135,6 +136,29 @@ describe("the page served for real", () => {
         assert.match(await page.evaluate(() => document.getElementById("fallback").textContent),
           /secure page.*https.*127\.0\.0\.1/);
         await page.close();
+      } finally {
+        server.closeAllConnections();
+        await new Promise((done) => server.close(done));
+        await session.close();
+      }
+    });
+
+  it("reaches the first prompt isolated over https on another machine's address, its certificate accepted",
+    { skip: outsideAddress === undefined && "this machine has no address but the loopback" }, async () => {
+      const folder = temporaryFolder();
+      folders.push(folder);
+      const tls = siteCertificate(join(folder, "tls"), certificateNames(outsideAddress));
+      const session = await startBrowser({ acceptInsecureCerts: true });
+      const server = await serveSite(site, 0, outsideAddress, { tls });
+      try {
+        const page = await session.browser.newPage();
+        page.scriptErrors = [];
+        page.on("pageerror", (error) => page.scriptErrors.push(error.message));
+        await page.goto(`https://${outsideAddress}:${server.address().port}/?build-time=0`);
+        await untilScreenShows(page, prompt);
+        assert.deepEqual(await page.evaluate(() => [location.protocol, isSecureContext, crossOriginIsolated]),
+          ["https:", true, true]);
+        await closePage(page);
       } finally {
         server.closeAllConnections();
         await new Promise((done) => server.close(done));

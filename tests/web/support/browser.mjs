@@ -37,12 +37,13 @@ function browserEnvironment(home) {
   };
 }
 
-function launchChromium(home) {
+function launchChromium(home, acceptInsecureCerts) {
   // Chromium's sandbox refuses to start as root; anyone else keeps it.
   const sandbox = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
   return puppeteer.launch({
     executablePath: chromium,
     headless: true,
+    acceptInsecureCerts,
     env: browserEnvironment(home),
     // This machine's network is closed: nothing may reach out to it.
     args: [...sandbox, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -52,11 +53,12 @@ function launchChromium(home) {
 }
 
 // Firefox saves downloads in one folder of the session's, without asking.
-function launchFirefox(home, downloads) {
+function launchFirefox(home, downloads, acceptInsecureCerts) {
   return puppeteer.launch({
     browser: "firefox",
     executablePath: firefox,
     headless: true,
+    acceptInsecureCerts,
     env: browserEnvironment(home),
     extraPrefsFirefox: {
       "browser.download.folderList": 2,
@@ -72,13 +74,15 @@ function launchFirefox(home, downloads) {
 }
 
 // The site's server and one browser, for a whole test file; `folder` and `isolate` serve
-// another folder, or without the headers that isolate the page.
-export async function startBrowser({ folder = site, isolate = true } = {}) {
+// another folder, or without the headers that isolate the page; `acceptInsecureCerts` has the
+// browser take a certificate it cannot verify, as a user does who accepts a self-signed one.
+export async function startBrowser({ folder = site, isolate = true, acceptInsecureCerts = false } = {}) {
   const home = temporaryFolder();
   const downloads = join(home, "downloads");
   mkdirSync(downloads);
   const server = await serveSite(folder, 0, "127.0.0.1", { isolate });
-  const browser = browserName === "firefox" ? await launchFirefox(home, downloads) : await launchChromium(home);
+  const browser = browserName === "firefox" ? await launchFirefox(home, downloads, acceptInsecureCerts)
+    : await launchChromium(home, acceptInsecureCerts);
   const origin = `http://127.0.0.1:${server.address().port}/`;
   return {
     browser,
