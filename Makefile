@@ -48,7 +48,7 @@ test: test-deps
 	$(MAKE) format-check test-plain test-sanitized fuzz
 
 format-check:
-	find pc gfx program hosts tests bench fuzz tools \( -name '*.cpp' -o -name '*.h' \) -print0 \
+	find pc gfx program hosts convert tests bench fuzz tools \( -name '*.cpp' -o -name '*.h' \) -print0 \
 	  | xargs -0 clang-format --dry-run --Werror
 
 test-plain:

@@ -65,4 +65,11 @@ TEST(Layering, keeps_each_host_out_of_every_other_hosts_files) {
   }
 }
 
+TEST(Layering, keeps_the_picture_conversion_apart_from_the_program_and_the_pc) {
+  EXPECT_EQ(offendingIncludes("convert", {"pc/", "gfx/", "program/", "hosts/"}), std::vector<std::string>{});
+  for (const char* folder : {"pc", "gfx", "program"}) {
+    EXPECT_EQ(offendingIncludes(folder, {"convert/"}), std::vector<std::string>{}) << folder;
+  }
+}
+
 }  // namespace
