@@ -21,7 +21,7 @@ else()
   set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
 endif()
 
-install(TARGETS mosaiko RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS mosaiko mosaiko_picture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS mosaiko_window LIBRARY DESTINATION ${MOSAIKO_INSTALL_MODULEDIR})
 
 install(FILES ${MOSAIKO_SAMPLE_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/mosaiko/samples)
@@ -44,7 +44,7 @@ install(FILES README.md LICENSE packaging/copyright ${CMAKE_BINARY_DIR}/packagin
 # The man page and the desktop entry name the installed paths, which are known only when
 # installing: the prefix may be given then (cmake --install --prefix, or the package's /usr).
 install(CODE "
-  set(MOSAIKO_MAN_SOURCE \"${CMAKE_CURRENT_SOURCE_DIR}/docs/mosaiko.1\")
+  set(MOSAIKO_MAN_SOURCES \"${CMAKE_CURRENT_SOURCE_DIR}/docs/mosaiko.1;${CMAKE_CURRENT_SOURCE_DIR}/docs/mosaiko-picture.1\")
   set(MOSAIKO_DESKTOP_SOURCE \"${CMAKE_CURRENT_SOURCE_DIR}/data/mosaiko.desktop.in\")
   set(MOSAIKO_WORK \"${CMAKE_BINARY_DIR}/install-work\")
   set(MOSAIKO_APP_ID \"${MOSAIKO_APP_ID}\")

@@ -8,12 +8,15 @@ string(MD5 install_key "$ENV{DESTDIR}|${CMAKE_INSTALL_PREFIX}")
 set(MOSAIKO_WORK "${MOSAIKO_WORK}/${install_key}")
 file(MAKE_DIRECTORY "${MOSAIKO_WORK}")
 
-configure_file("${MOSAIKO_MAN_SOURCE}" "${MOSAIKO_WORK}/mosaiko.1" @ONLY)
-execute_process(COMMAND "${MOSAIKO_GZIP}" -9nkf "${MOSAIKO_WORK}/mosaiko.1" RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cannot compress the man page: ${status}")
-endif()
-file(INSTALL "${MOSAIKO_WORK}/mosaiko.1.gz" DESTINATION "${CMAKE_INSTALL_PREFIX}/${MOSAIKO_MAN_SUBDIR}")
+foreach(page IN LISTS MOSAIKO_MAN_SOURCES)
+  get_filename_component(name "${page}" NAME)
+  configure_file("${page}" "${MOSAIKO_WORK}/${name}" @ONLY)
+  execute_process(COMMAND "${MOSAIKO_GZIP}" -9nkf "${MOSAIKO_WORK}/${name}" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cannot compress the man page ${name}: ${status}")
+  endif()
+  file(INSTALL "${MOSAIKO_WORK}/${name}.gz" DESTINATION "${CMAKE_INSTALL_PREFIX}/${MOSAIKO_MAN_SUBDIR}")
+endforeach()
 
 # Started from the menu, the program runs among the samples, so that a first run finds one
 # by its name. A backslash is the one character a desktop entry's value escapes.

@@ -1,5 +1,6 @@
 # Read by cpack once the build is done. It asks dpkg-shlibdeps what the binary needs (Depends)
-# and what the window module needs on top of that (Recommends, which is SDL2).
+# and mosaiko-picture need (Depends; the picture decoders) and what the window module needs
+# on top of that (Recommends, which is SDL2).
 include(${CPACK_MOSAIKO_PACKAGE_FILES_SCRIPT})
 # Every file in the package is dated at the release, unless the builder names a time.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
@@ -10,7 +11,7 @@ file(REMOVE_RECURSE "${MOSAIKO_PACKAGE_WORK}")
 # dpkg-shlibdeps wants a source package's control file; an empty one will do.
 file(WRITE "${MOSAIKO_PACKAGE_WORK}/debian/control" "")
 execute_process(
-  COMMAND "${MOSAIKO_SHLIBDEPS}" -O "-e${MOSAIKO_PACKAGE_BINARY}" -dRecommends "-e${MOSAIKO_PACKAGE_MODULE}"
+  COMMAND "${MOSAIKO_SHLIBDEPS}" -O "-e${MOSAIKO_PACKAGE_BINARY}" "-e${MOSAIKO_PACKAGE_PICTURE_BINARY}" -dRecommends "-e${MOSAIKO_PACKAGE_MODULE}"
   WORKING_DIRECTORY "${MOSAIKO_PACKAGE_WORK}"
   OUTPUT_VARIABLE substitutions
   ERROR_VARIABLE complaints

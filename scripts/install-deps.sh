@@ -10,10 +10,13 @@ set -euo pipefail
 
 # What building and running needs: the compiler, SDL2 (and Xlib and libwayland, which the
 # window watches for the display going away) and libpng, the fonts the build turns into
-# tables, and ImageMagick for the sample pictures.
+# tables, ImageMagick for the sample pictures, and the decoders mosaiko-picture reads
+# pictures with (libpng, libjpeg-turbo, giflib, libwebp). The tests make their picture
+# files with the same libraries; none is checked in.
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libx11-dev libwayland-dev libpng-dev zlib1g-dev console-data
+  libjpeg-dev libgif-dev libwebp-dev
   imagemagick dpkg-dev
 )
 test=false web=false webTest=false

@@ -106,6 +106,8 @@ std::set<std::string> filesUnder(const fs::path& root) {
 
 std::set<std::string> installedFiles(const std::string& docDir) {
   std::set<std::string> files = {"bin/mosaiko",
+                                 "bin/mosaiko-picture",
+                                 "share/man/man1/mosaiko-picture.1.gz",
                                  "lib/mosaiko/mosaiko-window.so",
                                  "share/applications/io.github.mosaiko.mosaiko.desktop",
                                  "share/metainfo/io.github.mosaiko.mosaiko.metainfo.xml",
@@ -260,14 +262,16 @@ struct ShlibDependencies {
   std::string recommends;
 };
 
-// What dpkg-shlibdeps says the binary needs, and the module needs on top of it.
-ShlibDependencies shlibDependencies(const fs::path& binary, const fs::path& module) {
+// What dpkg-shlibdeps says the binaries need, and the module needs on top of them.
+ShlibDependencies shlibDependencies(const fs::path& binary, const fs::path& pictureBinary,
+                                    const fs::path& module) {
   support::TempDir work;
   fs::create_directories(work / "debian");
   std::ofstream(work / "debian/control").flush();
   support::ChildRequest request;
   request.program = "dpkg-shlibdeps";
-  request.arguments = {"-O", "-e" + binary.string(), "-dRecommends", "-e" + module.string()};
+  request.arguments = {"-O", "-e" + binary.string(), "-e" + pictureBinary.string(), "-dRecommends",
+                       "-e" + module.string()};
   request.workingDirectory = work.path();
   request.standardOutput = work / "out";
   request.standardError = work / "err";
@@ -328,13 +332,17 @@ TEST_F(Package, has_the_control_fields_of_a_debian_package) {
   EXPECT_EQ(field("Homepage").rfind("https://", 0), 0u) << field("Homepage");
   // The libraries that dpkg-shlibdeps finds the packaged binaries need, whatever the release
   // calls their packages; SDL only recommended, for the window.
-  const ShlibDependencies expected =
-      shlibDependencies(usr() / "bin/mosaiko", usr() / "lib/mosaiko/mosaiko-window.so");
+  const ShlibDependencies expected = shlibDependencies(usr() / "bin/mosaiko", usr() / "bin/mosaiko-picture",
+                                                       usr() / "lib/mosaiko/mosaiko-window.so");
   EXPECT_NE(expected.depends, "");
   EXPECT_EQ(field("Depends"), expected.depends);
   EXPECT_EQ(field("Recommends"), expected.recommends);
   EXPECT_EQ(field("Depends").find("sdl"), std::string::npos) << field("Depends");
   EXPECT_NE(field("Recommends").find("sdl"), std::string::npos) << field("Recommends");
+  // mosaiko-picture's decoders.
+  for (const char* decoder : {"libjpeg", "libgif", "libwebp"}) {
+    EXPECT_NE(field("Depends").find(decoder), std::string::npos) << field("Depends");
+  }
   EXPECT_GT(std::stoi(field("Installed-Size")), 0);
 }
 
