@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 #include "pc/cp437.h"
+#include "pc/short_names.h"
 
 namespace pc {
 namespace {
@@ -66,7 +68,17 @@ DosError DosFile::open(std::string_view cp437Name) {
   // An empty name cannot reach the file system; it is no file of that name.
   if (utf8Name_.empty()) return DosError::fileNotFound;
   if (utf8Name_.find('\0') != std::string::npos) return DosError::badFileName;
-  const int fd = ::open(utf8Name_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = ::open(utf8Name_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    // Not a name on the disk, but perhaps the short alias of one that cannot be typed.
+    const int error = errno;
+    if (const std::optional<std::string> real = resolveShortAliases(utf8Name_)) {
+      fd = ::open(real->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      if (fd < 0) return dosErrorFromErrno(errno, *real);
+    } else {
+      return dosErrorFromErrno(error, utf8Name_);
+    }
+  }
   if (fd < 0) return dosErrorFromErrno(errno, utf8Name_);
   struct stat info = {};
   if (::fstat(fd, &info) != 0) {

@@ -30,7 +30,8 @@ class DosFile {
   DosFile& operator=(DosFile&& other) noexcept;
   ~DosFile();
 
-  // Opens for reading without ever blocking (a FIFO or a device opens at once).
+  // Opens for reading without ever blocking (a FIFO or a device opens at once). A name that
+  // is not on the disk opens the file it is the short alias of, if any (short_names.h).
   DosError open(std::string_view cp437Name);
   bool isOpen() const { return fd_ >= 0; }
   // The length of a regular file; anything else (FIFO, device) has none and gives 0.

@@ -74,4 +74,28 @@ TEST_F(DosFileTest, hands_the_name_to_linux_as_utf8) {
   EXPECT_EQ(file.open((dir / "caf").string() + "\x82.bmp"), pc::DosError::none);
 }
 
+TEST_F(DosFileTest, opens_a_file_whose_name_cannot_be_typed_by_its_short_alias) {
+  { std::ofstream(dir / "\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE.bmp") << "photo"; }  // фото.bmp
+  pc::DosFile file;
+  ASSERT_EQ(file.open((dir / "FOTO~1.BMP").string()), pc::DosError::none);
+  std::uint8_t bytes[5] = {};
+  std::size_t got = 0;
+  ASSERT_EQ(file.read(bytes, sizeof bytes, got), pc::DosError::none);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), got), "photo");
+  // An alias that names no file is a missing file, and one in a missing folder a missing path.
+  EXPECT_EQ(file.open((dir / "foto~2.bmp").string()), pc::DosError::fileNotFound);
+  EXPECT_EQ(file.open((dir / "none/foto~1.bmp").string()), pc::DosError::pathNotFound);
+}
+
+TEST_F(DosFileTest, opens_a_real_file_named_like_an_alias_before_the_file_it_is_the_alias_of) {
+  { std::ofstream(dir / "\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE.bmp") << "alias"; }
+  { std::ofstream(dir / "foto~1.bmp") << "real"; }
+  pc::DosFile file;
+  ASSERT_EQ(file.open((dir / "foto~1.bmp").string()), pc::DosError::none);
+  EXPECT_EQ(file.length(), 4);
+  // The alias itself moves on to the next number, past the real name.
+  ASSERT_EQ(file.open((dir / "foto~2.bmp").string()), pc::DosError::none);
+  EXPECT_EQ(file.length(), 5);
+}
+
 }  // namespace

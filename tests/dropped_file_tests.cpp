@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "support/case_names.h"
@@ -55,6 +56,25 @@ TEST(DroppedName, is_relative_also_where_the_current_folder_is_reached_through_a
   std::filesystem::create_directory_symlink(temp / "real", temp / "link");
   EXPECT_EQ(hosts::droppedFileReply((temp / "real" / "sub" / "x.bmp").string(), temp / "link", 255),
             std::optional<std::string>("sub/x.bmp"));
+}
+
+TEST(DroppedName, types_the_short_alias_of_each_part_that_cannot_be_typed) {
+  support::TempDir temp;
+  const std::string japan = "\xE6\x97\xA5\xE6\x9C\xAC";              // 日本
+  const std::string photo = "\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE.bmp";  // фото.bmp
+  std::filesystem::create_directories(temp / "work" / japan);
+  std::ofstream(temp / "work" / japan / photo) << "ab";
+  std::ofstream(temp / "work" / (japan + ".bmp")) << "ab";
+  EXPECT_EQ(hosts::droppedFileReply((temp / "work" / japan / photo).string(), temp / "work", 255),
+            std::optional<std::string>("file~1/foto~1.bmp"));
+  EXPECT_EQ(hosts::droppedFileReply((temp / "work" / (japan + ".bmp")).string(), temp / "work", 255),
+            std::optional<std::string>("file~1.bmp"));
+  // Outside the current folder, the whole name, its plain parts as they are.
+  EXPECT_EQ(hosts::droppedFileReply((temp / "work" / japan / photo).string(), temp / "else", 255),
+            std::optional<std::string>((temp / "work" / "file~1" / "foto~1.bmp").string()));
+  // No longer than the room.
+  EXPECT_EQ(hosts::droppedFileReply((temp / "work" / japan / photo).string(), temp / "work", 16),
+            std::nullopt);
 }
 
 }  // namespace

@@ -59,4 +59,25 @@ TEST_F(DroppedFile, ctrl_c_discards_what_was_typed_ahead_and_arrives_alone) {
   EXPECT_FALSE(pc::machine().keys().pop());
 }
 
+// Dropped before the file name is asked for (the introduction, a key wait), a file is typed
+// when the question comes; the last one dropped is the one kept.
+TEST_F(DroppedFile, is_kept_for_the_file_name_question_when_dropped_before_it) {
+  pc::machine().setLineInput(false);
+  ASSERT_FALSE(pc::machine().replyInEdit());
+  EXPECT_FALSE(backlog.typeDroppedFile((dir / "first.bmp").string(), dir.path()).refused);
+  EXPECT_FALSE(backlog.typeDroppedFile((dir / "logo.bmp").string(), dir.path()).refused);
+  EXPECT_TRUE(backlog.keepsDrop());
+  EXPECT_FALSE(backlog.feed());
+  EXPECT_EQ(queued(), "");
+  // At the quality question it is still kept.
+  pc::machine().setLineInput(true);
+  pc::machine().describeReply(pc::ReplyInEdit{pc::ReplyKind::text, 40});
+  EXPECT_FALSE(backlog.feed());
+  EXPECT_EQ(queued(), "");
+  pc::machine().describeReply(pc::ReplyInEdit{pc::ReplyKind::fileName, 40});
+  EXPECT_TRUE(backlog.feed());
+  EXPECT_FALSE(backlog.keepsDrop());
+  EXPECT_EQ(queued(), "logo.bmp");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "pc/cp437.h"
+#include "pc/short_names.h"
 
 namespace hosts {
 namespace {
@@ -31,12 +32,44 @@ std::filesystem::path nameToType(const std::filesystem::path& path, const std::f
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The name with each part that cannot be typed given as its short alias in the folder
+// before it (below `currentDir` for a relative name); nothing where a part has none.
+std::optional<std::string> aliased(const std::filesystem::path& name,
+                                   const std::filesystem::path& currentDir) {
+  std::filesystem::path folder = name.is_absolute() ? name.root_path() : currentDir;
+  std::string typed = name.is_absolute() ? name.root_path().string() : std::string();
+  bool first = true;
+  for (const std::filesystem::path& part : name.relative_path()) {
+    const std::string text = part.string();
+    if (text.empty()) continue;
+    std::string shown = text;
+    if (!pc::fitsCodePage437(text)) {
+      const std::optional<std::string> alias = pc::shortAliasOf(folder.string(), text);
+      if (!alias) return std::nullopt;
+      shown = *alias;
+    }
+    if (!first) typed += '/';
+    typed += shown;
+    first = false;
+    folder /= part;
+  }
+  return typed;
+}
+
 }  // namespace
 
 std::optional<std::string> droppedFileReply(std::string_view path, const std::filesystem::path& currentDir,
                                             std::size_t room) {
   if (path.empty()) return std::nullopt;
-  const std::string name = nameToType(std::filesystem::path(path), currentDir).string();
+  const std::filesystem::path whole = nameToType(std::filesystem::path(path), currentDir);
+  std::string name = whole.string();
+  if (!pc::fitsCodePage437(name)) {
+    // A line break is never typed, not even through an alias.
+    if (name.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+    const std::optional<std::string> alias = aliased(whole, currentDir);
+    if (!alias) return std::nullopt;
+    name = *alias;
+  }
 
   std::string cp437;
   std::string_view rest = name;

@@ -41,6 +41,16 @@ bool KeyBacklog::type(const pc::Keystroke& key) {
 bool KeyBacklog::feed() {
   bool fed = false;
   pc::Machine& pc = pc::machine();
+  if (keptDrop_ && keys_.empty() && pc.keys().empty()) {
+    const std::optional<pc::ReplyInEdit> reply = pc.replyInEdit();
+    if (reply && reply->kind == pc::ReplyKind::fileName) {
+      const KeptDrop drop = std::move(*keptDrop_);
+      keptDrop_.reset();
+      const Typed typed = typeName(drop, reply->room);
+      if (typed.refused) pc.beep();
+      fed = typed.input;
+    }
+  }
   while (!keys_.empty() && pc.keys().size() < pc::KeyQueue::capacity) {
     pc.keyPressed(keys_.front());
     keys_.pop_front();
@@ -66,11 +76,18 @@ KeyBacklog::Typed KeyBacklog::paste(std::string_view utf8) {
 KeyBacklog::Typed KeyBacklog::typeDroppedFile(std::string_view path,
                                               const std::filesystem::path& currentDir) {
   const std::optional<pc::ReplyInEdit> reply = pc::machine().replyInEdit();
-  if (!reply || reply->kind != pc::ReplyKind::fileName) return {};
+  if (!reply || reply->kind != pc::ReplyKind::fileName) {
+    keptDrop_ = KeptDrop{std::string(path), currentDir};
+    return {};
+  }
   // Keys not yet read may end this reply (Enter) before the name's keys come, which would
   // then be typed into the next one: while any wait, the drop types nothing.
   if (!keys_.empty() || !pc::machine().keys().empty()) return {false, true};
-  const std::optional<std::string> name = droppedFileReply(path, currentDir, reply->room);
+  return typeName(KeptDrop{std::string(path), currentDir}, reply->room);
+}
+
+KeyBacklog::Typed KeyBacklog::typeName(const KeptDrop& drop, std::size_t room) {
+  const std::optional<std::string> name = droppedFileReply(drop.path, drop.currentDir, room);
   if (!name) return {false, true};
   for (const char code : *name) keys_.push_back(pc::Keystroke{static_cast<std::uint8_t>(code), 0});
   return {feed(), false};

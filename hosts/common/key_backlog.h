@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "pc/keyboard.h"
@@ -25,7 +26,8 @@ class KeyBacklog {
   // A keystroke with no press of its own to count (the text of a key already counted).
   // False if the queue is full and refuses it, as the BIOS does.
   bool type(const pc::Keystroke& key);
-  // Moves what the PC's queue has room for; true if anything moved.
+  // Moves what the PC's queue has room for, and types a kept drop once the file name is asked
+  // for; true if anything moved.
   bool feed();
   void clear() { keys_.clear(); }
   bool empty() const { return keys_.empty(); }
@@ -36,12 +38,21 @@ class KeyBacklog {
   };
   // The first line of pasted text, into the reply being edited; nothing without one.
   Typed paste(std::string_view utf8);
-  // The name of a file dropped on the display, into the file-name reply; nothing without one,
-  // and refused while keys wait to be read, which may end the reply first.
+  // The name of a file dropped on the display, into the file-name reply; refused while keys
+  // wait to be read, which may end the reply first. Dropped while no file name is asked for,
+  // the file is kept (the last one dropped) for the next file-name question.
   Typed typeDroppedFile(std::string_view path, const std::filesystem::path& currentDir);
+  bool keepsDrop() const { return keptDrop_.has_value(); }
 
  private:
+  struct KeptDrop {
+    std::string path;
+    std::filesystem::path currentDir;
+  };
+  Typed typeName(const KeptDrop& drop, std::size_t room);
+
   std::deque<pc::Keystroke> keys_;
+  std::optional<KeptDrop> keptDrop_;
 };
 
 }  // namespace hosts
