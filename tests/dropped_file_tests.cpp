@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/case_names.h"
 #include "support/temp_dir.h"
@@ -75,6 +76,33 @@ TEST(DroppedName, types_the_short_alias_of_each_part_that_cannot_be_typed) {
   // No longer than the room.
   EXPECT_EQ(hosts::droppedFileReply((temp / "work" / japan / photo).string(), temp / "work", 16),
             std::nullopt);
+}
+
+// Terminals paste a file dropped on them as its name, quoted for a shell; a file manager's
+// copied file pastes as a file: URI.
+TEST(PastedFileName, types_a_pasted_file_name_as_its_drop_would) {
+  support::TempDir temp;
+  const std::string photo = "\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE 1.bmp";  // фото 1.bmp
+  std::ofstream(temp / photo) << "ab";
+  std::ofstream(temp / "my logo.bmp") << "ab";
+  const std::string folder = temp.path().string();
+  struct Case {
+    std::string pasted;
+    std::optional<std::string> typed;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"'" + folder + "/" + photo + "' ", "foto1~1.bmp"},  // GNOME Terminal's form
+           {folder + "/\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE\\ 1.bmp", "foto1~1.bmp"},
+           {"file://" + folder + "/%D1%84%D0%BE%D1%82%D0%BE%201.bmp\r\n", "foto1~1.bmp"},
+           {"\"" + folder + "/my logo.bmp\"", "my logo.bmp"},  // quotes taken off
+           {"my logo.bmp", std::nullopt},                      // types itself
+           {"'" + folder + "/missing.bmp'", std::nullopt},
+           {"'" + folder + "'", std::nullopt},  // a folder
+           {"file://" + folder + "/%D1%8", std::nullopt},
+           {"", std::nullopt},
+       }) {
+    EXPECT_EQ(hosts::pastedFileReply(c.pasted, temp.path(), 255), c.typed) << c.pasted;
+  }
 }
 
 }  // namespace

@@ -19,4 +19,12 @@ namespace hosts {
 std::optional<std::string> droppedFileReply(std::string_view path, const std::filesystem::path& currentDir,
                                             std::size_t room);
 
+// The reply text for a file named by pasted text the way a terminal pastes a file dropped on
+// it: the first line, blanks around it dropped, in single or double quotes or with
+// backslash escapes (as a shell would read it), or as a file: URI. Nothing where the text is
+// no such name of an existing file, or one that types itself as it stands (a plain name in
+// code page 437), so that any other paste types its keys.
+std::optional<std::string> pastedFileReply(std::string_view utf8, const std::filesystem::path& currentDir,
+                                           std::size_t room);
+
 }  // namespace hosts

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "hosts/common/dropped_file.h"
 #include "hosts/common/pasted_text.h"
@@ -60,7 +61,16 @@ bool KeyBacklog::feed() {
 }
 
 KeyBacklog::Typed KeyBacklog::paste(std::string_view utf8) {
-  if (!pc::machine().replyInEdit()) return {};
+  const std::optional<pc::ReplyInEdit> reply = pc::machine().replyInEdit();
+  if (!reply) return {};
+  // A file manager's copied file pastes as its name: typed as a drop types it.
+  if (reply->kind == pc::ReplyKind::fileName && keys_.empty()) {
+    std::error_code ignored;
+    if (const auto name = pastedFileReply(utf8, std::filesystem::current_path(ignored), reply->room)) {
+      for (const char code : *name) keys_.push_back(pc::Keystroke{static_cast<std::uint8_t>(code), 0});
+      return {feed(), false};
+    }
+  }
   Typed typed;
   for (const PastedKey& key : pastedKeys(utf8)) {
     if (key.keystroke) {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
+#include "hosts/common/dropped_file.h"
 #include "hosts/common/pasted_text.h"
 #include "pc/cp437.h"
 
@@ -281,8 +284,16 @@ std::vector<TerminalKey> TerminalKeyParser::decode(bool final) {
       keepPasted(rest.substr(0, end));
       at += end + pasteEnd.size();
       pasting_ = false;
-      for (const PastedKey& key : pastedKeys(paste_))
-        keys.push_back(TerminalKey{key.keystroke, key.refused()});
+      // A file dropped on the terminal pastes as its name, quoted as a shell would read it:
+      // typed as a drop on the window types it (its alias where it cannot be typed).
+      std::error_code ignored;
+      if (const auto name = pastedFileReply(paste_, std::filesystem::current_path(ignored), longestPaste)) {
+        for (const char code : *name)
+          keys.push_back(TerminalKey{pc::Keystroke{static_cast<std::uint8_t>(code), 0}});
+      } else {
+        for (const PastedKey& key : pastedKeys(paste_))
+          keys.push_back(TerminalKey{key.keystroke, key.refused()});
+      }
       paste_.clear();
       continue;
     }
