@@ -81,7 +81,7 @@ WEB_WERROR ?= OFF
 web:
 	@scripts/install-deps.sh --web
 	cmake -S . -B $(WEB_BUILD)/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
-	cmake --build $(WEB_BUILD)/native -j $(JOBS) --target fonts samples icons mosaiko
+	cmake --build $(WEB_BUILD)/native -j $(JOBS) --target fonts samples icons mosaiko mosaiko_picture
 	$(WEB_ENV) emcmake cmake -S hosts/web -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DMOSAIKO_GENERATED_DIR=$(abspath $(WEB_BUILD))/native/generated \
 	  -DMOSAIKO_SAMPLES_DIR=$(abspath $(WEB_BUILD))/native/samples \
@@ -107,7 +107,8 @@ test-web:
 	for browser in $(WEB_BROWSERS); do \
 	  echo "# the page in $$browser"; \
 	  MOSAIKO_BROWSER=$$browser MOSAIKO_SITE=$(abspath $(WEB_BUILD))/site \
-	    MOSAIKO_BINARY=$(abspath $(WEB_BUILD))/native/mosaiko node --test --test-concurrency=1 tests/web/ || exit 1; \
+	    MOSAIKO_BINARY=$(abspath $(WEB_BUILD))/native/mosaiko \
+	    MOSAIKO_PICTURE_BINARY=$(abspath $(WEB_BUILD))/native/mosaiko-picture node --test --test-concurrency=1 tests/web/ || exit 1; \
 	done
 
 # The page's figures in headless chromium: start-up, size, speed beside native, idle time.

@@ -12,11 +12,9 @@
 
 extern "C" {
 
-// Room for the pixels of a width x height picture, or null where it may not be converted.
-EMSCRIPTEN_KEEPALIVE std::uint8_t* mosaikoPictureBuffer(int width, int height) {
-  if (convert::sizeRefusal({width, height})) return nullptr;
-  return static_cast<std::uint8_t*>(
-      std::malloc(4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)));
+// Room in the module's memory for the page to write into; null where there is none.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* mosaikoBuffer(std::size_t size) {
+  return static_cast<std::uint8_t*>(std::malloc(size));
 }
 
 EMSCRIPTEN_KEEPALIVE void mosaikoFreeBuffer(void* buffer) { std::free(buffer); }

@@ -1,5 +1,6 @@
 // Pictures of the user's own on the page: a BMP chosen or dropped goes in as it is and its
-// name is typed into the reply; any other picture is first made into a BMP as to-bmp.sh does.
+// name is typed into the reply; any other picture is first made into a BMP by the same
+// conversion as the desktop's mosaiko-picture, byte for byte.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -8,9 +9,10 @@ import { join } from "node:path";
 import { closePage, choosePicture, dropPicture, imageMagick, nativeCaptures, openPage, samples, startBrowser, temporaryFolder,
   typeScript, untilKeyWait, untilScreenShows } from "./support/browser.mjs";
 import { assertSameCaptures } from "./support/captures.mjs";
-import { bmpPixels, psnr } from "./support/bmp.mjs";
+import { bmpPixels } from "./support/bmp.mjs";
 
-const toBmp = new URL("../../scripts/to-bmp.sh", import.meta.url).pathname;
+const pictureBinary = process.env.MOSAIKO_PICTURE_BINARY ??
+  new URL("../../build-web/native/mosaiko-picture", import.meta.url).pathname;
 let session;
 let folder;
 before(async () => {
@@ -68,30 +70,49 @@ describe("a picture of the user's own", () => {
     await closePage(page);
   });
 
-  for (const picture of ["rose:", "logo:", "netscape:", "wizard:"]) {
-    it(`comes out close to ImageMagick's conversion of ${picture}`, async () => {
+  // The page's BMP of a picture file, made as a picture given to it is made.
+  async function pageBmp(page, file, type) {
+    const made = await page.evaluate(async (base64, mime) => {
+      const { pictureToBmp } = await import("./picture-to-bmp.mjs");
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const bmp = await pictureToBmp(new Blob([bytes], { type: mime }));
+      let text = "";
+      for (const byte of bmp) text += String.fromCharCode(byte);
+      return btoa(text);
+    }, readFileSync(file).toString("base64"), type);
+    return Buffer.from(made, "base64");
+  }
+
+  for (const [picture, format] of [["rose:", "PNG24"], ["logo:", "PNG24"], ["netscape:", "PNG8"], ["wizard:", "PNG32"],
+                                   ["granite:", "PNG48"]]) {
+    it(`gives the desktop's BMP to the byte of ImageMagick's ${picture} as ${format}`, async () => {
       const png = join(folder, "original.png");
       const reference = join(folder, "reference.bmp");
-      imageMagick(picture, png);
-      execFileSync(toBmp, [png, reference]);
+      imageMagick(picture, `${format}:${png}`);
+      execFileSync(pictureBinary, [png, reference]);
       const page = await openPage(session, "?build-time=0");
-      const made = await page.evaluate(async (base64) => {
-        const { pictureToBmp } = await import("./picture-to-bmp.mjs");
-        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-        const bmp = await pictureToBmp(new Blob([bytes], { type: "image/png" }));
-        let text = "";
-        for (const byte of bmp) text += String.fromCharCode(byte);
-        return btoa(text);
-      }, readFileSync(png).toString("base64"));
-      const ours = bmpPixels(Buffer.from(made, "base64"));
-      const theirs = bmpPixels(readFileSync(reference));
-      assert.deepEqual([ours.width, ours.height], [theirs.width, theirs.height]);
-      const closeness = psnr(ours, theirs);
-      const pixelByPixel = psnr(ours, theirs, { blur: 0 });
-      console.log(`# ${picture} against ImageMagick: PSNR ${closeness.toFixed(1)} dB blurred 3x3, ` +
-                  `${pixelByPixel.toFixed(1)} dB pixel by pixel`);
-      assert.ok(closeness >= 25, `only ${closeness.toFixed(1)} dB`);
+      const ours = await pageBmp(page, png, "image/png");
+      assert.equal(ours.length, 65078);
+      assert.ok(ours.equals(readFileSync(reference)), "the page's BMP differs from mosaiko-picture's");
       await closePage(page);
     });
   }
+
+  it("gives nearly the desktop's BMP of a JPEG, whose decoders differ a little", async () => {
+    const jpeg = join(folder, "photo.jpg");
+    const reference = join(folder, "reference.bmp");
+    imageMagick("wizard:", "-resize", "720x477!", "-quality", "85", jpeg);
+    execFileSync(pictureBinary, [jpeg, reference]);
+    const page = await openPage(session, "?build-time=0");
+    const ours = bmpPixels(await pageBmp(page, jpeg, "image/jpeg"));
+    const theirs = bmpPixels(readFileSync(reference));
+    let differing = 0;
+    for (let i = 0; i < ours.rgb.length; i += 3) {
+      differing += ours.rgb[i] !== theirs.rgb[i] || ours.rgb[i + 1] !== theirs.rgb[i + 1] ||
+        ours.rgb[i + 2] !== theirs.rgb[i + 2] ? 1 : 0;
+    }
+    console.log(`# a 720x477 JPEG: ${differing} of 64000 BMP pixels differ between chromium and libjpeg-turbo`);
+    assert.ok(differing < 64000 / 4, `${differing} pixels differ`);
+    await closePage(page);
+  });
 });

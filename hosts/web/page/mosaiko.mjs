@@ -2,7 +2,8 @@
 // hands it the browser's events (program-input.mjs), paints the frames it leaves in shared
 // memory at the browser's animation frames, and fits the screen to the window.
 
-import { pictureToBmp, isBmpFile, bmpNameFor } from "./picture-to-bmp.mjs";
+import { pictureToBmp, isBmpFile, PictureRefused } from "./picture-to-bmp.mjs";
+import { bmpNameFor } from "./bmp-name.mjs";
 import { fitScreen } from "./screen-fit.mjs";
 import { TouchTyping } from "./touch-typing.mjs";
 import { Controls } from "./controls.mjs";
@@ -256,26 +257,43 @@ for (const [id, action] of [["fullscreen", toggleFullscreen], ["screenshot", sen
 // --- Pictures of the user's own --------------------------------------------------------------
 let started = false;  // whether the program runs, with a folder for pictures
 
-// A name the program's folder can hold: the file's own, without anything that reads as a path.
-function safeName(name) {
-  const cleaned = name.replace(/[\/\\\x00-\x1f]/g, "_").trim();
-  return cleaned === "" || cleaned === "." || cleaned === ".." ? "picture.bmp" : cleaned;
+// The names in the program's folder, as far as the page knows them: the samples and the
+// pictures it has given.
+const givenNames = new Set();
+let sampleNames = null;
+async function namesInFolder() {
+  sampleNames ??= fetch("samples/index.json").then((response) => response.json()).catch(() => []);
+  return new Set([...(await sampleNames), ...givenNames]);
 }
 
+// Whether the program asks for the file name now: its prompt ends the text on the screen.
+function askingForFileName() {
+  const rows = canvas.textContent.split("\n").filter((row) => row.trim() !== "");
+  return rows.at(-1)?.startsWith("Please state the bitmap file to load...") ?? false;
+}
+
+// A BMP goes in as it is, any other picture made into one; either under a name the program
+// can open and a person can type, which the drop then types (or keeps for the question).
 async function takePicture(file) {
   if (!started || !file) return;
+  const working = setTimeout(() => showMessage(`Reading ${file.name}…`), 500);
   try {
-    if (isBmpFile(file)) {
-      sendPicture(safeName(file.name), file);
-    } else {
-      const name = safeName(bmpNameFor(file.name));
-      const bytes = await pictureToBmp(file);
-      showMessage(`Made ${name} from ${file.name}`);
-      sendPicture(name, new Blob([bytes], { type: "image/bmp" }));
-    }
-  } catch {
-    showMessage(`${file.name} is not a picture this browser can read`);
+    const bmp = isBmpFile(file);
+    const picture = bmp ? file : new Blob([await pictureToBmp(file)], { type: "image/bmp" });
+    const taken = await namesInFolder();
+    const name = bmpNameFor(file.name, (candidate) => taken.has(candidate));
+    givenNames.add(name);
+    const made = bmp ? (name === file.name ? `Took ${name}` : `Took ${file.name} as ${name}`)
+                     : `Made ${name} from ${file.name}`;
+    showMessage(askingForFileName() ? `${made} and typed ${name}`
+                                    : `${made}; ${name} is kept for the next file-name question`);
+    sendPicture(name, picture);
+  } catch (error) {
+    showMessage(error instanceof PictureRefused ? `${file.name} is not converted: ${error.message}`
+                                                : `${file.name} is not a picture this browser can read`);
     beep();
+  } finally {
+    clearTimeout(working);
   }
 }
 
