@@ -1,14 +1,14 @@
-# libFuzzer targets: the picture loader, the reply readers, the reply editor, and what the
+# libFuzzer targets: the picture loader, the reply readers, the reply editor, what the
 # terminal host reads from the terminal (keys, what of them is left for the shell, and the
-# replies to its start-up query), each on the libraries built with the fuzzer's coverage
-# and the address and undefined sanitizers.
+# replies to its start-up query), and mosaiko-picture's readers, each on the libraries built
+# with the fuzzer's coverage and the address and undefined sanitizers.
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "MOSAIKO_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
 endif()
 
 set(MOSAIKO_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all
     -fno-omit-frame-pointer)
-foreach(lib mosaiko_pc mosaiko_gfx mosaiko_program)
+foreach(lib mosaiko_pc mosaiko_gfx mosaiko_program mosaiko_convert)
   target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${MOSAIKO_FUZZ_SANITIZERS})
 endforeach()
 # The terminal host's readers alone: the rest of the hosts would bring SDL and zlib along.
@@ -31,7 +31,7 @@ set(MOSAIKO_FUZZ_SUPPORT ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/scripted_host
 foreach(source ${MOSAIKO_FUZZ_SOURCES})
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source} ${MOSAIKO_FUZZ_SUPPORT})
-  target_link_libraries(${name} PRIVATE mosaiko_program mosaiko_terminal_input)
+  target_link_libraries(${name} PRIVATE mosaiko_program mosaiko_terminal_input mosaiko_convert)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   # The checks in the target itself get no coverage: it would only slow the loops that
   # compare whole pictures and grids, and guide the fuzzer toward the checker's branches.

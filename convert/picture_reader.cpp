@@ -29,16 +29,20 @@ bool looksLikeSvg(std::FILE* file) {
 Reading readPicture(const std::filesystem::path& path) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return {std::nullopt, std::strerror(errno)};
+  return readPictureFrom(file.get());
+}
+
+Reading readPictureFrom(std::FILE* file) {
   std::array<unsigned char, 16> head{};
-  const std::size_t got = std::fread(head.data(), 1, head.size(), file.get());
-  if (std::ferror(file.get())) return {std::nullopt, std::strerror(errno)};
-  std::rewind(file.get());
-  if (startsWith(head, got, "\x89PNG\r\n\x1a\n")) return readPng(file.get());
-  if (startsWith(head, got, "\xff\xd8\xff")) return readJpeg(file.get());
-  if (startsWith(head, got, "GIF87a") || startsWith(head, got, "GIF89a")) return readGif(file.get());
-  if (startsWith(head, got, "RIFF") && startsWith(head, got, "WEBP", 8)) return readWebp(file.get());
+  const std::size_t got = std::fread(head.data(), 1, head.size(), file);
+  if (std::ferror(file)) return {std::nullopt, std::strerror(errno)};
+  std::rewind(file);
+  if (startsWith(head, got, "\x89PNG\r\n\x1a\n")) return readPng(file);
+  if (startsWith(head, got, "\xff\xd8\xff")) return readJpeg(file);
+  if (startsWith(head, got, "GIF87a") || startsWith(head, got, "GIF89a")) return readGif(file);
+  if (startsWith(head, got, "RIFF") && startsWith(head, got, "WEBP", 8)) return readWebp(file);
   if (got == 0) return {std::nullopt, "the file is empty"};
-  if (looksLikeSvg(file.get())) {
+  if (looksLikeSvg(file)) {
     return {std::nullopt, "an SVG drawing, which this command does not draw: save it as a PNG first"};
   }
   return {std::nullopt, "not a PNG, JPEG, GIF or WebP picture"};

@@ -22,6 +22,8 @@ struct Reading {
 constexpr const char* truncatedMessage = "the file ends before the picture does";
 
 Reading readPicture(const std::filesystem::path& path);
+// The same on a file open for reading at its start.
+Reading readPictureFrom(std::FILE* file);
 
 // Each format's reader, on a file positioned at its start.
 Reading readPng(std::FILE* file);

@@ -16,10 +16,12 @@ declare -A max_len=(
   [reply_editor_fuzz]=2000
   [terminal_keys_fuzz]=4000
   [terminal_replies_fuzz]=1000
+  [picture_reader_fuzz]=20000
 )
 
 failed=()
-for name in picture_loader_fuzz reply_readers_fuzz reply_editor_fuzz terminal_keys_fuzz terminal_replies_fuzz; do
+for name in picture_loader_fuzz reply_readers_fuzz reply_editor_fuzz terminal_keys_fuzz terminal_replies_fuzz \
+  picture_reader_fuzz; do
   binary="$build/$name"
   if [[ ! -x "$binary" ]]; then
     echo "run-fuzzers: $binary is missing" >&2
