@@ -111,12 +111,14 @@ test-web:
 	    MOSAIKO_PICTURE_BINARY=$(abspath $(WEB_BUILD))/native/mosaiko-picture node --test --test-concurrency=1 tests/web/ || exit 1; \
 	done
 
-# The page's figures in headless chromium: start-up, size, speed beside native, idle time.
+# The page's figures in headless chromium: start-up, size, speed beside native, idle time,
+# and how long large pictures take to convert.
 web-figures: web
 	@scripts/install-deps.sh --web-test
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	MOSAIKO_SITE=$(abspath $(WEB_BUILD))/site MOSAIKO_BINARY=$(abspath $(WEB_BUILD))/native/mosaiko \
 	  node tests/web/figures.mjs
+	MOSAIKO_SITE=$(abspath $(WEB_BUILD))/site node tests/web/picture-figures.mjs
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD)
