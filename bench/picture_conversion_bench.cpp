@@ -1,6 +1,6 @@
 // mosaiko-picture's conversion of large pictures, from the file to the BMP: a 12-megapixel
-// photo as a JPEG (scaled by libjpeg while it decodes) and as a PNG (read row by row), and
-// the pixels alone as the page hands them over.
+// photo as a JPEG and as a PNG (read row by row), a 20-megapixel JPEG (scaled by libjpeg
+// while it decodes), and the pixels alone as the page hands them over.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -26,10 +26,10 @@ support::Rgba photo(int width, int height) {
   return picture;
 }
 
-void convertFile(benchmark::State& state, const char* format) {
+void convertFile(benchmark::State& state, const char* format, int width, int height) {
   support::TempDir dir;
   const std::filesystem::path file = dir / (std::string("photo.") + format);
-  const support::Rgba picture = photo(4000, 3000);
+  const support::Rgba picture = photo(width, height);
   if (std::string(format) == "jpg") {
     support::writeJpeg(file, picture, 0, 90);
   } else {
@@ -41,8 +41,9 @@ void convertFile(benchmark::State& state, const char* format) {
     benchmark::DoNotOptimize(convert::bmpOf(*reading.picture));
   }
 }
-BENCHMARK_CAPTURE(convertFile, jpeg_12_megapixels, "jpg")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convertFile, png_12_megapixels, "png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertFile, jpeg_12_megapixels, "jpg", 4000, 3000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertFile, jpeg_20_megapixels, "jpg", 5120, 3840)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertFile, png_12_megapixels, "png", 4000, 3000)->Unit(benchmark::kMillisecond);
 
 void convertPixels(benchmark::State& state) {
   const support::Rgba picture = photo(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));

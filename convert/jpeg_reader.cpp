@@ -1,5 +1,5 @@
-// JPEG through libjpeg-turbo, scaled down while it is decoded where the picture is far
-// larger than the box, and turned upright by the orientation in its Exif segment.
+// JPEG through libjpeg-turbo, scaled down while it is decoded where the picture has over 16
+// megapixels, and turned upright by the orientation in its Exif segment.
 #include <cstdio>
 // After cstdio, which jpeglib.h expects to have been included.
 #include <jerror.h>
@@ -37,9 +37,10 @@ void onMessage(j_common_ptr decoder, int level) {
   }
 }
 
-// The largest of 1/2, 1/4 and 1/8 that still leaves two decoded pixels for each pixel of
-// the box on either side; 1 where none does.
+// For a picture over 16 megapixels, the largest of 1/2, 1/4 and 1/8 that still leaves two
+// decoded pixels for each pixel of the box on either side; 1 where none does.
 unsigned scaleDenominator(Size upright) {
+  if (static_cast<std::uint64_t>(upright.width * upright.height) <= largestUnscaledPixelCount) return 1;
   const Size fitted = fittedSize(upright);
   for (unsigned denominator : {8u, 4u, 2u}) {
     const std::int64_t d = denominator;

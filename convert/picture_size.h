@@ -14,6 +14,10 @@ constexpr int bmpWidth = 320;
 constexpr int bmpHeight = 200;
 // Larger pictures are refused before any of their pixels is read.
 constexpr std::uint64_t largestPixelCount = 100'000'000;
+// Larger pictures are scaled down while they are decoded, where the decoder can; smaller ones
+// are decoded whole, as the web page has the browser decode them, so that both convert the
+// same pixels.
+constexpr std::uint64_t largestUnscaledPixelCount = 16'000'000;
 
 struct Size {
   std::int64_t width = 0;

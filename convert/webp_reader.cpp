@@ -12,8 +12,6 @@
 namespace convert {
 namespace {
 
-constexpr std::int64_t largestUnscaledPixelCount = 16'000'000;
-
 std::string messageOf(VP8StatusCode status) {
   switch (status) {
     case VP8_STATUS_NOT_ENOUGH_DATA: return truncatedMessage;
@@ -44,7 +42,7 @@ Reading readWebp(std::FILE* file) {
   if (features != VP8_STATUS_OK) return {std::nullopt, messageOf(features)};
   const Size stored{config.input.width, config.input.height};
   if (const auto refusal = sizeRefusal(stored)) return {std::nullopt, *refusal};
-  if (stored.width * stored.height > largestUnscaledPixelCount) {
+  if (static_cast<std::uint64_t>(stored.width * stored.height) > largestUnscaledPixelCount) {
     // A whole number of pixels for each decoded one, still two decoded for each of the box's.
     const Size fitted = fittedSize(stored);
     const std::int64_t across = stored.width / (2 * fitted.width);

@@ -173,7 +173,7 @@ TEST(PictureCommand, stands_a_jpeg_upright_by_its_exif_orientation) {
 
 TEST(PictureCommand, reads_a_picture_far_larger_than_the_box_scaled_while_it_decodes) {
   support::TempDir folder;
-  // 5120x3840 is eight times the box: libjpeg decodes it at 1/4, 1280x960.
+  // 5120x3840 is 19.7 megapixels, eight times the box: libjpeg decodes it at 1/4, 1280x960.
   support::writeJpeg(folder / "large.jpg", quarters(5120, 3840), 0, 90);
   support::writePng(folder / "large.png", quarters(5120, 3840));
   for (const char* name : {"large.jpg", "large.png"}) {
