@@ -37,6 +37,10 @@ constexpr std::size_t outputPixels = static_cast<std::size_t>(bmpWidth) * bmpHei
 
 AreaResampler::AreaResampler(Size stored, Orientation orientation)
     : stored_(stored), orientation_(orientation), sums_(3 * outputPixels, 0) {
+  if (stored.width <= 0 || stored.height <= 0) {
+    stored_ = {0, 0};  // nothing to gather: black
+    return;
+  }
   const Size upright = orientedSize(stored, orientation);
   const Size fitted = fittedSize(upright);
   const std::int64_t left = (boxWidth - fitted.width) / 2;
@@ -87,6 +91,7 @@ void AreaResampler::addRow(std::int64_t y, const std::uint8_t* rgba) {
 
 std::vector<std::uint8_t> AreaResampler::rgb() const {
   std::vector<std::uint8_t> out(sums_.size());
+  if (outputArea_ == 0) return out;  // a picture without pixels is all black
   // The means, rounded half up; alpha's 255 comes off with the area.
   const std::uint64_t whole = outputArea_ * 255;
   for (std::size_t i = 0; i < sums_.size(); ++i) {

@@ -7,6 +7,7 @@ namespace convert {
 Size fittedSize(Size picture) {
   const std::int64_t w = picture.width;
   const std::int64_t h = picture.height;
+  if (w <= 0 || h <= 0) return {0, 0};
   // Compares the aspects crosswise so that no division rounds before the choice is made.
   if (w * boxHeight >= h * boxWidth) {
     return {boxWidth, std::max<std::int64_t>(1, (2 * h * boxWidth + w) / (2 * w))};

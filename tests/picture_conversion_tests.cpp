@@ -79,6 +79,17 @@ TEST(AreaResampler, shares_an_output_row_that_the_picture_s_edge_crosses) {
   EXPECT_EQ(redAt(rgb, 10, 113), 80);
 }
 
+TEST(AreaResampler, makes_a_picture_without_pixels_black) {
+  for (const Size size : {Size{0, 0}, Size{0, 5}, Size{-3, 4}}) {
+    AreaResampler picture(size, Orientation::upright);
+    const std::uint8_t row[4] = {255, 255, 255, 255};
+    picture.addRow(0, row);
+    const auto rgb = picture.rgb();
+    EXPECT_EQ(std::count(rgb.begin(), rgb.end(), 0), 3 * 320 * 200);
+  }
+  EXPECT_EQ(convert::fittedSize({0, 0}), (Size{0, 0}));
+}
+
 TEST(AreaResampler, shows_black_through_what_is_not_opaque) {
   EXPECT_EQ(redAt(resampledFlat(640, 480, {255, 255, 255, 0}), 160, 100), 0);
   EXPECT_EQ(redAt(resampledFlat(640, 480, {255, 255, 255, 51}), 160, 100), 51);
