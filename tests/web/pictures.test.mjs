@@ -4,7 +4,7 @@
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { copyFileSync, readFileSync, rmSync } from "node:fs";
+import { copyFileSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { closePage, choosePicture, dropPicture, imageMagick, nativeCaptures, openPage, samples, startBrowser, temporaryFolder,
   typeScript, untilKeyWait, untilScreenShows } from "./support/browser.mjs";
@@ -93,6 +93,29 @@ describe("a picture of the user's own", () => {
       const page = await openPage(session, "?build-time=0");
       const ours = await pageBmp(page, png, "image/png");
       assert.equal(ours.length, 65078);
+      assert.ok(ours.equals(readFileSync(reference)), "the page's BMP differs from mosaiko-picture's");
+      await closePage(page);
+    });
+  }
+
+  // A JPEG with an Exif segment holding `orientation`, put in after its start marker.
+  function withOrientation(jpeg, orientation) {
+    const tiff = [0x49, 0x49, 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, orientation, 0, 0, 0, 0, 0, 0, 0];
+    const body = [0x45, 0x78, 0x69, 0x66, 0, 0, ...tiff];
+    const segment = Buffer.from([0xff, 0xe1, (body.length + 2) >> 8, (body.length + 2) & 0xff, ...body]);
+    return Buffer.concat([jpeg.subarray(0, 2), segment, jpeg.subarray(2)]);
+  }
+
+  for (const orientation of [3, 6, 8]) {
+    it(`stands a JPEG with EXIF orientation ${orientation} upright as the desktop does`, async () => {
+      const plain = join(folder, "plain.jpg");
+      const turned = join(folder, "turned.jpg");
+      const reference = join(folder, "reference.bmp");
+      imageMagick("wizard:", "-resize", "400x300!", "-quality", "90", plain);
+      writeFileSync(turned, withOrientation(readFileSync(plain), orientation));
+      execFileSync(pictureBinary, [turned, reference]);
+      const page = await openPage(session, "?build-time=0");
+      const ours = await pageBmp(page, turned, "image/jpeg");
       assert.ok(ours.equals(readFileSync(reference)), "the page's BMP differs from mosaiko-picture's");
       await closePage(page);
     });
