@@ -15,7 +15,8 @@ endforeach()
 add_library(mosaiko_terminal_input STATIC ${CMAKE_CURRENT_SOURCE_DIR}/hosts/terminal/key_parser.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/hosts/terminal/shell_keys.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/hosts/terminal/startup_query.cpp
-            ${CMAKE_CURRENT_SOURCE_DIR}/hosts/common/pasted_text.cpp)
+            ${CMAKE_CURRENT_SOURCE_DIR}/hosts/common/pasted_text.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/hosts/common/dropped_file.cpp)
 target_link_libraries(mosaiko_terminal_input PUBLIC mosaiko_pc)
 target_compile_options(mosaiko_terminal_input PRIVATE ${MOSAIKO_WARNINGS} -fsanitize=fuzzer-no-link
                        ${MOSAIKO_FUZZ_SANITIZERS})
