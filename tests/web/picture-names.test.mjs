@@ -39,7 +39,8 @@ async function runsToThePicture(page, typed) {
   await untilReplyShows(page, namePrompt + typed);
   await typeScript(page, "\r8\r");
   await untilKeyWait(page, 1);
-  assert.equal(await page.evaluate(() => document.getElementById("canvas").width), 320);
+  // The two-tone picture is shown once the page paints the frame of that wait.
+  await page.waitForFunction(() => document.getElementById("canvas").width === 320, { timeout: 60_000 });
 }
 
 describe("a picture's name on the page", () => {
