@@ -90,7 +90,7 @@ describe("a picture's name on the page", () => {
     await typeScript(page, "8\r");
     for (const wait of [1, 2]) {
       await untilKeyWait(page, wait);
-      await page.keyboard.press("Space");
+      await page.keyboard.press(" ");
     }
     await page.waitForFunction(() => document.getElementById("note").textContent.includes("has ended"),
       { timeout: 60_000 });

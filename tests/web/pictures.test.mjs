@@ -59,7 +59,8 @@ describe("a picture of the user's own", () => {
     await untilScreenShows(page, "Please state the bitmap file to load... flower.bmp");
     await typeScript(page, "\r8\r");
     await untilKeyWait(page, 1);
-    assert.equal(await page.evaluate(() => document.getElementById("canvas").width), 320);
+    // The two-tone picture is shown once the page paints the frame of that wait.
+    await page.waitForFunction(() => document.getElementById("canvas").width === 320, { timeout: 60_000 });
     await closePage(page);
   });
 
@@ -134,7 +135,7 @@ describe("a picture of the user's own", () => {
       differing += ours.rgb[i] !== theirs.rgb[i] || ours.rgb[i + 1] !== theirs.rgb[i + 1] ||
         ours.rgb[i + 2] !== theirs.rgb[i + 2] ? 1 : 0;
     }
-    console.log(`# a 720x477 JPEG: ${differing} of 64000 BMP pixels differ between chromium and libjpeg-turbo`);
+    console.log(`# a 720x477 JPEG: ${differing} of 64000 BMP pixels differ between ${process.env.MOSAIKO_BROWSER ?? "chromium"} and libjpeg-turbo`);
     assert.ok(differing < 64000 / 4, `${differing} pixels differ`);
     await closePage(page);
   });

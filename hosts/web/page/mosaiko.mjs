@@ -257,13 +257,14 @@ for (const [id, action] of [["fullscreen", toggleFullscreen], ["screenshot", sen
 // --- Pictures of the user's own --------------------------------------------------------------
 let started = false;  // whether the program runs, with a folder for pictures
 
-// The names in the program's folder, as far as the page knows them: the samples and the
-// pictures it has given.
+// The names in the program's folder, as far as the page knows them: the pictures it has
+// given, and the samples once their list has come (a picture never waits for it).
 const givenNames = new Set();
-let sampleNames = null;
-async function namesInFolder() {
-  sampleNames ??= fetch("samples/index.json").then((response) => response.json()).catch(() => []);
-  return new Set([...(await sampleNames), ...givenNames]);
+let sampleNames = [];
+fetch("samples/index.json").then((response) => response.json()).then((names) => { sampleNames = names; })
+  .catch(() => {});
+function namesInFolder() {
+  return new Set([...sampleNames, ...givenNames]);
 }
 
 // Whether the program asks for the file name now: its prompt ends the text on the screen.
@@ -280,7 +281,7 @@ async function takePicture(file) {
   try {
     const bmp = isBmpFile(file);
     const picture = bmp ? file : new Blob([await pictureToBmp(file)], { type: "image/bmp" });
-    const taken = await namesInFolder();
+    const taken = namesInFolder();
     const name = bmpNameFor(file.name, (candidate) => taken.has(candidate));
     givenNames.add(name);
     const made = bmp ? (name === file.name ? `Took ${name}` : `Took ${file.name} as ${name}`)

@@ -25,9 +25,14 @@ export function isSvgFile(file) {
 
 let converter = null;
 function loadConverter() {
-  converter ??= createPictureConverter();
+  converter ??= createPictureConverter().catch((error) => {
+    converter = null;  // tried again with the next picture
+    throw error;
+  });
   return converter;
 }
+// Fetched with the page, so that the first picture given waits for nothing but itself.
+loadConverter().catch(() => {});
 
 const u16be = (b, at) => (b[at] << 8) | b[at + 1];
 const u16le = (b, at) => b[at] | (b[at + 1] << 8);
