@@ -228,9 +228,13 @@ TEST_F(DesktopRun, saves_screenshots_in_the_pictures_folder_without_capture_unde
   startMosaiko(Start{{}, false, {}});
   window_ = awaitFocusedWindow();
   ASSERT_NE(window_, 0u) << ending();
-  // Within one second, the second and third get names of their own.
-  xdotool({"key", "ctrl+F5", "ctrl+F5", "ctrl+F5"});
-  ASSERT_TRUE(awaitScreenshots(pictures, 3)) << ending();
+  // Within one second, the second and third get names of their own. Each press waits for
+  // the shot before it: a press and release sent within the same millisecond as the next
+  // press reads to SDL as the key's auto-repeat, which takes no screenshot.
+  for (std::size_t shot = 1; shot <= 3; ++shot) {
+    press("ctrl+F5");
+    ASSERT_TRUE(awaitScreenshots(pictures, shot)) << screenshots(pictures).size() << " saved; " << ending();
+  }
   const std::vector<std::string> names = screenshots(pictures);
   ASSERT_EQ(names.size(), 3u);
   for (const std::string& name : names) {
