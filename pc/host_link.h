@@ -26,7 +26,8 @@ class HostLink {
   // Sleep until an input event (a key press, text, a close) has arrived and been handled.
   virtual void waitForInput() = 0;
 
-  // Screen memory or the text grid changed; present when a frame is due.
+  // Screen memory or the text grid changed, and time passes: where a host presents a frame
+  // when one is due, or paces itself to spread an announced run of updates.
   virtual void displayChanged() = 0;
   // Called just before and just after the display mode changes.
   virtual void modeChanging(VideoMode from, VideoMode to) = 0;
