@@ -59,19 +59,9 @@ class DesktopRun : public support::WindowRun {
     WindowRun::expectStillWaiting(window_, nextCapture);
   }
 
-  std::string geometry() {
-    return support::runTool("xdotool", {"getwindowgeometry", std::to_string(window_)}, displayEnvironment())
-        .standardOutput;
-  }
+  std::string geometry() { return geometryOf(window_); }
 
-  bool awaitGeometry(const std::string& size) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (geometry().find("Geometry: " + size) != std::string::npos) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
-  }
+  bool awaitGeometry(const std::string& size) { return WindowRun::awaitGeometry(window_, size); }
 
   bool awaitWindowName(const std::regex& pattern, std::string& name) {
     const auto deadline = std::chrono::steady_clock::now() + 30s;

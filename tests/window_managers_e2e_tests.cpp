@@ -126,10 +126,7 @@ class ManagedWindow : public support::WindowRun {
     ASSERT_TRUE(awaitCapture("002.png")) << "no two-tone picture; " << ending();
   }
 
-  std::string geometry() {
-    return support::runTool("xdotool", {"getwindowgeometry", std::to_string(window_)}, displayEnvironment())
-        .standardOutput;
-  }
+  std::string geometry() { return geometryOf(window_); }
 
   std::optional<Point> position() {
     static const std::regex shape(R"(Position: (-?\d+),(-?\d+))");
@@ -139,14 +136,7 @@ class ManagedWindow : public support::WindowRun {
     return Point{std::stoi(found[1]), std::stoi(found[2])};
   }
 
-  bool awaitGeometry(const std::string& size) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (geometry().find("Geometry: " + size) != std::string::npos) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
-  }
+  bool awaitGeometry(const std::string& size) { return WindowRun::awaitGeometry(window_, size); }
 
   // Until the pointer over the middle of the screen is hidden (or shown); false if it does
   // not come to that in time.

@@ -191,6 +191,20 @@ bool WindowRun::awaitWindow(unsigned long window, const std::function<bool(const
   return false;
 }
 
+std::string WindowRun::geometryOf(unsigned long window) {
+  return runTool("xdotool", {"getwindowgeometry", std::to_string(window)}, displayEnvironment())
+      .standardOutput;
+}
+
+bool WindowRun::awaitGeometry(unsigned long window, const std::string& size) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (geometryOf(window).find("Geometry: " + size) != std::string::npos) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
 bool WindowRun::awaitRow(unsigned long window, int top, const std::string& text, int cursorColumn) {
   std::vector<bool> expected = inkOf(text);
   if (cursorColumn >= 0) expected[static_cast<std::size_t>(cursorColumn)] = true;

@@ -75,6 +75,10 @@ class WindowRun : public ::testing::Test {
   bool awaitRow(unsigned long window, int top, const std::string& text, int cursorColumn = -1);
   // Waits until the row begins with `text`, whatever follows it (a blinking cursor).
   bool awaitRowBeginning(unsigned long window, int top, const std::string& text);
+  // What xdotool says of the window's position and size, and a wait until its size is `size`
+  // ("640x480").
+  std::string geometryOf(unsigned long window);
+  bool awaitGeometry(unsigned long window, const std::string& size);
   // Waits until the window shows a captured 320x200 picture, filling it, or until it shows
   // something else after having shown it: the walk drawing over the two-tone picture.
   bool awaitPicture(unsigned long window, const RgbImage& picture);
