@@ -32,7 +32,8 @@ const outsideAddress = Object.values(networkInterfaces()).flat()
 
 const keptCaches = (page) => page.evaluate(async () => (await caches.keys()).filter((name) => name.startsWith("mosaiko-")));
 
-// Until the service worker has kept the site and controls the page.
+// Until the service worker has kept the site, is active and controls the page: one still
+// activating holds back the page's requests.
 async function untilKept(page) {
   await page.evaluate(async () => {
     await navigator.serviceWorker.ready;
@@ -40,25 +41,22 @@ async function untilKept(page) {
       await new Promise((done) => navigator.serviceWorker.addEventListener("controllerchange", done, { once: true }));
     }
   });
+  await page.waitForFunction(() => navigator.serviceWorker.controller?.state === "activated", { polling: 100 });
 }
 
-// Puppeteer cannot cut a Firefox page's network through BiDi request interception, nor see
-// its service worker's caches, so those two cases run in Chromium only.
-const chromiumServiceWorker = browserName === "firefox" && "Firefox's service worker cannot be driven through BiDi";
 describe("the page served for real", () => {
-  it("reaches the first prompt offline after one visit", { skip: chromiumServiceWorker }, async () => {
+  it("reaches the first prompt offline after one visit", async () => {
     const session = await startBrowser();
     try {
       const page = await openPage(session);
       await untilScreenShows(page, prompt);
       await untilKept(page);
-      // The network is cut twice over: no request leaves the page, and the server is gone.
-      const refused = [];
-      await page.setRequestInterception(true);
-      page.on("request", (request) => {
-        refused.push(request.url());
-        request.abort("internetdisconnected");
-      });
+      // The server is gone; in Chromium no request leaves the page either. Firefox's BiDi
+      // cannot fail the requests its service worker answers, so there the server alone is cut.
+      if (browserName === "chromium") {
+        await page.setRequestInterception(true);
+        page.on("request", (request) => request.abort("internetdisconnected"));
+      }
       session.server.closeAllConnections();
       await new Promise((done) => session.server.close(done));
       await page.reload();
@@ -86,7 +84,7 @@ describe("the page served for real", () => {
     }
   });
 
-  it("replaces the site it keeps with a new build, and says so", { skip: chromiumServiceWorker }, async () => {
+  it("replaces the site it keeps with a new build, and says so", async () => {
     const { root, copy } = copyOfSite("");
     const session = await startBrowser({ folder: root });
     try {
