@@ -39,6 +39,19 @@ TEST(SignalNotes, tell_which_of_two_signals_came_last) {
   EXPECT_EQ(notes.takeArrival(SIGUSR2), 0u);
 }
 
+// A signal that comes after the host looked for its note, while another note is taken, must
+// still wake the poll() the host goes to sleep in next.
+TEST(SignalNotes, keep_the_pipe_readable_while_a_signal_taking_another_left_is_noted) {
+  hosts::SignalNotes notes({{SIGUSR1, false}, {SIGUSR2, false}});
+  raise(SIGUSR1);
+  EXPECT_FALSE(notes.take(SIGUSR2));  // looked for before it came
+  raise(SIGUSR2);
+  EXPECT_TRUE(notes.take(SIGUSR1));
+  EXPECT_TRUE(wakeReadable(notes.wakeFd())) << "SIGUSR2 is noted, but nothing would wake for it";
+  EXPECT_TRUE(notes.take(SIGUSR2));
+  EXPECT_FALSE(wakeReadable(notes.wakeFd()));
+}
+
 TEST(SignalNotes, give_the_handlers_found_before_back) {
   struct sigaction before = {};
   sigaction(SIGUSR1, nullptr, &before);

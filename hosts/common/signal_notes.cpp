@@ -76,7 +76,14 @@ bool SignalNotes::anyNoted() const {
 std::uint64_t SignalNotes::takeArrival(int signal) const {
   if (noted[signal].load() == 0) return 0;
   drainWake();
-  return noted[signal].exchange(0);
+  const std::uint64_t arrival = noted[signal].exchange(0);
+  // The drain took the bytes of every signal: one that came since its own note was looked
+  // at, and is still noted, must keep the pipe readable, or a poll() would sleep through it.
+  if (anyNoted()) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(wakeWrite_, &byte, 1);
+  }
+  return arrival;
 }
 
 }  // namespace hosts
